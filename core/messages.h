@@ -1,0 +1,77 @@
+// The one path by which logic talks to the user: message boxes, questions and file
+// dialogs. The program installs a sink with Qt dialogs, the command-line tool one that
+// prints, tests one that answers by script.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarvel {
+
+enum class MessageKind { Information, Warning, Error };
+enum class Answer { Yes, No, Ok, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll };
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Texts are Windows-1252.
+  virtual void show(MessageKind kind, const std::string& text) = 0;
+  // `buttons` lists the answers offered, in order; the first is the default.
+  virtual Answer ask(const std::string& text, const std::vector<Answer>& buttons) = 0;
+  // File and folder choices; nullopt when the user cancels.
+  virtual std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
+                                                    const std::string& filter);
+  virtual std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& folder,
+                                                    const std::string& filter);
+  virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& folder);
+};
+
+// The installed sink; by default one that writes to stderr and answers the default.
+MessageSink& messages();
+// Installs a sink (not owned); nullptr restores the default.
+void setMessageSink(MessageSink* sink);
+
+inline void showInformation(const std::string& text) { messages().show(MessageKind::Information, text); }
+inline void showWarning(const std::string& text) { messages().show(MessageKind::Warning, text); }
+inline void showError(const std::string& text) { messages().show(MessageKind::Error, text); }
+inline bool askYesNo(const std::string& text) {
+  return messages().ask(text, {Answer::Yes, Answer::No}) == Answer::Yes;
+}
+
+// A sink for tests and scripts: records every message and answers from a queue
+// (the default answer, the first button, when the queue is empty).
+class ScriptedMessages : public MessageSink {
+ public:
+  struct Entry {
+    MessageKind kind;
+    std::string text;
+    bool isQuestion = false;
+  };
+  void show(MessageKind kind, const std::string& text) override;
+  Answer ask(const std::string& text, const std::vector<Answer>& buttons) override;
+  std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
+                                            const std::string& filter) override;
+  std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& folder,
+                                            const std::string& filter) override;
+  std::optional<std::string> chooseFolder(const std::string& title, const std::string& folder) override;
+
+  std::vector<Answer> answers;
+  std::vector<std::optional<std::string>> fileAnswers;
+  std::vector<Entry> log;
+};
+
+// Installs a sink for the lifetime of the scope.
+class ScopedMessageSink {
+ public:
+  explicit ScopedMessageSink(MessageSink* sink);
+  ~ScopedMessageSink();
+  ScopedMessageSink(const ScopedMessageSink&) = delete;
+  ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+ private:
+  MessageSink* previous_;
+};
+
+}  // namespace quarvel

@@ -1,0 +1,166 @@
+#include "core/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "core/text.h"
+
+namespace quarvel {
+
+const RegionalSettings& regionalSettings() {
+  static const RegionalSettings settings;
+  return settings;
+}
+
+namespace {
+
+// Digits and exponent of the shortest decimal that reads back as x.
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // no leading zeros unless the value is 0
+  int pointPos = 0;    // value = 0.digits * 10^pointPos
+};
+
+Decimal toDecimal(double x) {
+  Decimal d;
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  std::string s(buf, res.ptr);
+  if (!s.empty() && s[0] == '-') {
+    d.negative = true;
+    s.erase(0, 1);
+  }
+  const size_t e = s.find('e');
+  const int exponent = std::atoi(s.c_str() + e + 1);
+  for (size_t i = 0; i < e; ++i)
+    if (s[i] != '.') d.digits += s[i];
+  d.pointPos = exponent + 1;
+  return d;
+}
+
+// Rounds to `decimals` places after the point; returns integer and fraction digits.
+void roundedParts(double x, int decimals, bool& negative, std::string& whole, std::string& frac) {
+  Decimal d = toDecimal(x);
+  negative = d.negative;
+  // Place digits on a fixed grid: whole part, then `decimals` + 1 digits for rounding.
+  std::string all;
+  int wholeLen = d.pointPos > 0 ? d.pointPos : 0;
+  for (int i = 0; i < wholeLen; ++i)
+    all += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+  for (int i = 0; i < decimals + 1; ++i) {
+    const int srcIndex = d.pointPos + i;  // the (i+1)th digit after the point
+    all += (srcIndex >= 0 && srcIndex < static_cast<int>(d.digits.size())) ? d.digits[srcIndex] : '0';
+  }
+  // Anything beyond the rounding digit only matters for "exactly half"; a 5 followed by
+  // further nonzero digits still rounds up, which half-away-from-zero does anyway.
+  const char roundDigit = all.back();
+  all.pop_back();
+  if (all.empty()) all = "0";
+  if (roundDigit >= '5') {
+    int i = static_cast<int>(all.size()) - 1;
+    while (i >= 0) {
+      if (all[i] == '9') {
+        all[i] = '0';
+        --i;
+      } else {
+        ++all[i];
+        break;
+      }
+    }
+    if (i < 0) {
+      all.insert(all.begin(), '1');
+      ++wholeLen;
+    }
+  }
+  whole = all.substr(0, wholeLen);
+  frac = all.substr(wholeLen);
+  size_t nz = 0;
+  while (nz + 1 < whole.size() && whole[nz] == '0') ++nz;
+  whole.erase(0, nz);
+  if (whole.empty()) whole = "0";
+}
+
+}  // namespace
+
+double roundDecimal(double x, int decimals) {
+  if (!std::isfinite(x)) return x;
+  bool negative;
+  std::string whole, frac;
+  roundedParts(x, decimals, negative, whole, frac);
+  std::string text = (negative ? "-" : "") + whole + (frac.empty() ? "" : "." + frac);
+  double out = 0;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return out;
+}
+
+std::string formatFloat(double x, std::string_view pattern, char decimalSeparator) {
+  if (!std::isfinite(x)) return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
+  const size_t point = pattern.find('.');
+  int fixedDigits = 0, optionalDigits = 0;
+  if (point != std::string_view::npos) {
+    for (char c : pattern.substr(point + 1)) {
+      if (c == '0') ++fixedDigits;
+      if (c == '#') ++optionalDigits;
+    }
+  }
+  bool negative;
+  std::string whole, frac;
+  roundedParts(x, fixedDigits + optionalDigits, negative, whole, frac);
+  while (static_cast<int>(frac.size()) > fixedDigits && !frac.empty() && frac.back() == '0')
+    frac.pop_back();
+  const bool isZero = whole == "0" && frac.find_first_not_of('0') == std::string::npos;
+  std::string out = (negative && !isZero) ? "-" : "";
+  out += whole;
+  if (!frac.empty()) {
+    out += decimalSeparator;
+    out += frac;
+  }
+  return out;
+}
+
+std::string formatInt(long long value) { return std::to_string(value); }
+
+std::optional<double> parseRegionalFloat(std::string_view input) {
+  const std::string text = trim(input);
+  if (text.empty()) return std::nullopt;
+  std::string normal;
+  const char sep = regionalSettings().decimalSeparator;
+  bool seenSep = false, seenDigit = false, seenExp = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      seenDigit = true;
+      normal += c;
+    } else if (c == sep && !seenSep && !seenExp) {
+      seenSep = true;
+      normal += '.';
+    } else if ((c == '+' || c == '-') && (i == 0 || text[i - 1] == 'e' || text[i - 1] == 'E')) {
+      if (c == '-') normal += c;
+    } else if ((c == 'e' || c == 'E') && seenDigit && !seenExp) {
+      seenExp = true;
+      normal += 'e';
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!seenDigit) return std::nullopt;
+  double value = 0;
+  auto res = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  if (res.ec != std::errc() || res.ptr != normal.data() + normal.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<long long> parseInt(std::string_view input) {
+  const std::string text = trim(input);
+  if (text.empty()) return std::nullopt;
+  const char* b = text.data();
+  if (*b == '+') ++b;
+  long long value = 0;
+  auto res = std::from_chars(b, text.data() + text.size(), value);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+
+using namespace quarvel;
+
+TEST(Text, Cp1252RoundTripsThroughUtf8) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
+  EXPECT_EQ(cp1252ToUtf8("\x80 \xE4\xDF"), "\u20AC \u00E4\u00DF");
+}
+
+TEST(Text, Utf8ThatCp1252CannotHoldBecomesQuestionMark) {
+  struct Case { const char* utf8; const char* expected; };
+  const Case cases[] = {
+      {"\u4E2D", "?"},                 // a character 1252 lacks
+      {"a\xFF" "b", "a?b"},            // invalid lead byte
+      {"\xC3", "?"},                   // truncated sequence at the end
+      {"\xC3(x", "?(x"},               // broken continuation
+      {"\U0001F600!", "?!"},           // outside the basic plane
+      {"\u0160\u017D", "\x8A\x8E"},    // Š Ž live in 0x80..0x9F
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8ToCp1252(c.utf8), c.expected) << c.utf8;
+}
+
+TEST(Text, CaseFoldingCoversAccentedLetters) {
+  EXPECT_TRUE(sameText("\xC4pfel", "\xE4PFEL"));  // Äpfel / äPFEL
+  EXPECT_TRUE(sameText("\x8A", "\x9A"));           // Š / š
+  EXPECT_FALSE(sameText("\xD7", "\xF7"));          // × and ÷ are no letter pair
+  EXPECT_EQ(upperCase("stra\xDF" "e"), "STRA\xDF" "E");  // ß stays
+  EXPECT_EQ(lowerCase("\xDC\xD6"), "\xFC\xF6");
+  EXPECT_LT(compareTextIgnoreCase("abc", "ABD"), 0);
+  EXPECT_GT(compareTextIgnoreCase("abcd", "ABC"), 0);
+}
+
+TEST(Text, FilledMeansGreaterThanExclamationMark) {
+  struct Case { std::string text; bool filled; };
+  const Case cases[] = {{"", false}, {" x", false}, {"!", false}, {"!a", true},
+                        {"\t", false}, {"a", true}, {"\xE4", true}, {"\"", true}};
+  for (const auto& c : cases) EXPECT_EQ(isFilled(c.text), c.filled) << '[' << c.text << ']';
+}
+
+TEST(Text, SplitLinesAcceptsEveryLineEnd) {
+  EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(splitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_TRUE(splitLines("").empty());
+  EXPECT_EQ(trim(" \t x y \r\n"), "x y");
+}
