@@ -47,3 +47,16 @@ TEST(Text, SplitLinesAcceptsEveryLineEnd) {
   EXPECT_TRUE(splitLines("").empty());
   EXPECT_EQ(trim(" \t x y \r\n"), "x y");
 }
+
+#include "core/valid_name.h"
+
+TEST(Text, MakeValidName) {
+  const struct { const char* text; const char* name; } cases[] = {
+      {"Haushalt\tK\xFC" "che", "haushalt_kueche"},
+      {"\xC4rger & Stra\xDF" "e", "aerger___strasse"},
+      {"a/b\\c*d?e#f\"g{h}", "a_b_c_d_e_f_g_h_"},
+      {"Caf\xE9 (Cr\xE8me).jpg", "cafe_(creme).jpg"},
+      {"Foto-1+2.GIF", "foto-1+2.gif"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeValidName(c.text), c.name) << c.text;
+}
