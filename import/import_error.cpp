@@ -6,7 +6,14 @@
 
 namespace quarvel {
 
-std::string de(std::string_view utf8) { return utf8ToCp1252(utf8); }
+std::string de(std::string_view text) {
+  // Logic sources may be compiled with Windows-1252 literals; then nothing is left to convert.
+  constexpr bool literalsAreUtf8 = sizeof("\u00FC") == 3;
+  if constexpr (literalsAreUtf8)
+    return utf8ToCp1252(text);
+  else
+    return std::string(text);
+}
 
 std::string fileErrorMessage(const std::string& path, int errorNumber) {
   const char* reason = "Lesefehler";

@@ -12,8 +12,9 @@ class ImportError : public std::runtime_error {
   explicit ImportError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// German texts are written as UTF-8 in the source; logic text is Windows-1252.
-std::string de(std::string_view utf8);
+// A German text literal of this library as Windows-1252, whichever character set the
+// compiler gives literals.
+std::string de(std::string_view text);
 
 // File paths are the file system's own bytes (UTF-8); texts shown to the user are 1252.
 // The file system's reason for a failed open or read, in German, naming the file.

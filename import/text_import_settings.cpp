@@ -67,6 +67,12 @@ void TextImportSettings::setEncoding(TextEncoding encoding) {
   detectColumns();
 }
 
+void TextImportSettings::forgetFile() {
+  rawLines_.clear();
+  columnNames_.clear();
+  columnNotice_.clear();
+}
+
 std::vector<std::string> TextImportSettings::previewLines() const {
   std::vector<std::string> lines;
   lines.reserve(rawLines_.size());

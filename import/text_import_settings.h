@@ -36,6 +36,8 @@ class TextImportSettings {
   std::optional<std::string> setAsciiCode(std::string_view text);
   void setColumnHeader(bool on);
   void setEncoding(TextEncoding encoding);
+  // The file could not be read again: no lines, no column names until it can.
+  void forgetFile();
 
   // The first lines of the file as the text area shows them (in the chosen character set).
   std::vector<std::string> previewLines() const;
