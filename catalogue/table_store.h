@@ -186,13 +186,11 @@ class Table {
   bool bookmarkValid(Bookmark bookmark);
 
   // First match in index order; false and position unchanged when none matches.
-  bool locate(const std::vector<std::string>& fields, const std::vector<std::string>& values,
-              bool caseInsensitive);
+  bool locateFields(const std::vector<std::string>& fields, const std::vector<std::string>& values,
+                    bool caseInsensitive);
   bool locate(std::string_view field, std::string_view value, bool caseInsensitive = true) {
-    return locate({std::string(field)}, {std::string(value)}, caseInsensitive);
+    return locateFields({std::string(field)}, {std::string(value)}, caseInsensitive);
   }
-  // Locate by field value without regard to the view (for bookmarks by Count and the like).
-  bool locateValue(std::string_view field, const Value& value);
 
   // ---- view ---------------------------------------------------------------------
   // Restricts the view to index keys between start and end (inclusive); the keys cover
@@ -225,6 +223,14 @@ class Table {
   void checkBrowseMode();
   bool isModified() const { return modified_; }
 
+  // Gives the records in view the numbers 1, 2, 3, ... in `field`, in view order, writing
+  // only where the number differs (one statement, no record events). Returns the number of
+  // records changed.
+  int renumber(std::string_view field);
+  // Largest value of a numeric field among the records whose `whereField` equals `equals`
+  // (all records in the table, regardless of the view); nullopt when there are none.
+  std::optional<long long> maxValue(std::string_view field, std::string_view whereField, const Value& equals);
+
   // Removes every record (needs exclusive open), packs, rebuilds indexes.
   void emptyTable();
   void pack();
@@ -248,11 +254,11 @@ class Table {
   bool controlsDisabled() const { return disableCount_ > 0; }
 
   sqlite3* connection() const;
+  struct Connection;  // one per file and process, shared by its tables
 
  private:
   friend class Field;
   friend class BulkScope;
-  struct Connection;
   struct Row {
     Bookmark rowid = 0;
     std::vector<Value> values;
@@ -302,6 +308,7 @@ class Table {
   std::vector<IndexDef> indexes_;
   int autoIncField_ = -1;
   int indexNo_ = -1;                 // -1: primary (rowid) order
+  std::string wantedIndex_;
   std::vector<int> orderFields_;     // fields of the current order (without rowid)
   std::vector<bool> orderNoCase_;
 
@@ -324,7 +331,7 @@ class Table {
   std::vector<FilterTerm> filterTerms_;
   bool filtered_ = false;
   Table* master_ = nullptr;
-  int masterObserver_ = 0;
+  std::vector<Table*> details_;
   int masterField_ = -1;
   std::string masterFieldName_, detailFieldName_;
   int detailField_ = -1;
@@ -335,6 +342,7 @@ class Table {
   int nextObserver_ = 1;
   int disableCount_ = 0;
   bool pendingNotify_ = false;
+  std::vector<bool> dirty_;  // fields changed in the edit buffer
 };
 
 // Batches the posts of bulk work (import, renumbering, emptying) into few transactions.

@@ -8,18 +8,18 @@ TEST(Text, Cp1252RoundTripsThroughUtf8) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
-  EXPECT_EQ(cp1252ToUtf8("\x80 \xE4\xDF"), "\u20AC \u00E4\u00DF");
+  EXPECT_EQ(cp1252ToUtf8("\x80 \xE4\xDF"), "\xE2\x82\xAC \xC3\xA4\xC3\x9F");
 }
 
 TEST(Text, Utf8ThatCp1252CannotHoldBecomesQuestionMark) {
   struct Case { const char* utf8; const char* expected; };
   const Case cases[] = {
-      {"\u4E2D", "?"},                 // a character 1252 lacks
+      {"\xE4\xB8\xAD", "?"},           // a character 1252 lacks
       {"a\xFF" "b", "a?b"},            // invalid lead byte
       {"\xC3", "?"},                   // truncated sequence at the end
       {"\xC3(x", "?(x"},               // broken continuation
-      {"\U0001F600!", "?!"},           // outside the basic plane
-      {"\u0160\u017D", "\x8A\x8E"},    // Š Ž live in 0x80..0x9F
+      {"\xF0\x9F\x98\x80!", "?!"},   // outside the basic plane
+      {"\xC5\xA0\xC5\xBD", "\x8A\x8E"},  // Š Ž live in 0x80..0x9F
   };
   for (const auto& c : cases) EXPECT_EQ(utf8ToCp1252(c.utf8), c.expected) << c.utf8;
 }

@@ -1,0 +1,37 @@
+# Logic text is Windows-1252, so string literals in logic code are compiled as 1252 bytes:
+# "löschen" in a logic source is exactly the text the program shows and writes.
+# Windows (anything linking Qt Widgets or Gui) and the command-line tool talk UTF-8 to Qt
+# and the terminal, so their literals stay UTF-8. Never put German literals in headers
+# that both kinds include.
+function(quarvel_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    quarvel_collect_targets(${sub} subtargets)
+    list(APPEND targets ${subtargets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(quarvel_apply_text_encoding)
+  quarvel_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    set(utf8 OFF)
+    if(t MATCHES "^quarvel-cli$|^quarvel_cli_commands$|_forms$|^quarvel$|^quarvel_test_main$|^quarvel_core_qt$")
+      set(utf8 ON)
+    endif()
+    foreach(lib IN LISTS libs)
+      if(lib MATCHES "Qt6::Widgets|Qt6::Gui|Qt6::PrintSupport|Qt6::Test|_forms$")
+        set(utf8 ON)
+      endif()
+    endforeach()
+    if(NOT utf8)
+      target_compile_options(${t} PRIVATE -fexec-charset=CP1252)
+    endif()
+  endforeach()
+endfunction()
