@@ -510,6 +510,8 @@ void Table::readSchema() {
   }
   sqlite3_finalize(stmt);
   if (fields_.empty()) conn_->fail(SQLITE_NOTADB);
+  fieldByUpperName_.clear();
+  for (size_t i = 0; i < fields_.size(); ++i) fieldByUpperName_.emplace(upperCase(fields_[i].name), static_cast<int>(i));
 
   indexes_.clear();
   sqlite3_prepare_v2(db, ("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=" + quoteName(name) +
@@ -564,9 +566,8 @@ long long Table::generation() const { return conn_ ? conn_->generation : 0; }
 // ---- fields -----------------------------------------------------------------------------
 
 int Table::fieldIndex(std::string_view name) const {
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (sameText(fields_[i].name, name)) return static_cast<int>(i);
-  return -1;
+  const auto it = fieldByUpperName_.find(upperCase(name));
+  return it == fieldByUpperName_.end() ? -1 : it->second;
 }
 
 Field Table::field(std::string_view name) {

@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -304,6 +305,7 @@ class Table {
   bool exclusive_ = false;
   std::string tableName_;
   std::vector<FieldDef> fields_;
+  std::unordered_map<std::string, int> fieldByUpperName_;
   std::vector<bool> keyNotNull_;
   std::vector<IndexDef> indexes_;
   int autoIncField_ = -1;
