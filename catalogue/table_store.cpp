@@ -357,6 +357,7 @@ Table::Table() = default;
 Table::Table(std::string folder, std::string fileName) { setLocation(std::move(folder), std::move(fileName)); }
 
 Table::~Table() {
+  observers_.clear();  // views die before or with their table; never call them from here
   try {
     close();
   } catch (...) {
