@@ -392,3 +392,20 @@ TEST(StoreSchema, CatalogueTablesCarryTheirFieldsAndIndexes) {
     for (const auto& index : def->indexes) EXPECT_NO_THROW(t.setIndexName(index.name)) << index.name;
   }
 }
+
+TEST_F(StoreTest, EmptyPackAndReindexNeedTheirModes) {
+  add(1, "a");
+  add(2, "b");
+  EXPECT_THROW(t.emptyTable(), TableError);  // not exclusive
+  t.close();
+  t.openExclusive();
+  t.rebuildIndexes();
+  t.pack();
+  EXPECT_EQ(t.recordCount(), 2);
+  t.emptyTable();
+  EXPECT_TRUE(t.isEmpty());
+  t.close();
+  t.open();
+  add(3, "c");
+  EXPECT_EQ(t["Count"].asInteger(), 3);  // numbers are never handed out twice
+}
