@@ -1,0 +1,77 @@
+// Real FTP servers on 127.0.0.1 for the client tests, started and stopped by the test:
+// pyftpdlib for the normal paths, our scripted server for misbehaviour. Plus a recorder
+// of everything a TFtpClient reports.
+#pragma once
+
+#include <QProcess>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "publish/ftp_client.h"
+#include "support/temp_dir.h"
+
+namespace quarvel::test {
+
+// A QCoreApplication for the whole test binary (sockets need its event loop).
+void ensureCoreApplication();
+// Handles events until `done` is true or `ms` pass; returns `done()`.
+bool pumpUntil(const std::function<bool()>& done, int ms);
+
+// pyftpdlib serving `home()` for user "alice", password "secret", writable.
+class PyFtpServer {
+ public:
+  PyFtpServer();
+  ~PyFtpServer();
+  int port() const { return port_; }
+  const std::string& home() const { return home_; }
+
+ private:
+  TempDir dir_;
+  std::string home_;
+  int port_ = 0;
+  std::unique_ptr<QProcess> process_;
+};
+
+// The scripted server of scripted_ftp_server.py with a JSON script (see there).
+class ScriptedFtpServer {
+ public:
+  explicit ScriptedFtpServer(const std::string& scriptJson);
+  ~ScriptedFtpServer();
+  int port() const { return port_; }
+  // Command lines the server received, in order.
+  std::vector<std::string> transcript() const;
+  // Folder where stored files land.
+  std::string store() const { return dir_.path() + "store/"; }
+
+ private:
+  TempDir dir_;
+  int port_ = 0;
+  std::unique_ptr<QProcess> process_;
+};
+
+// Attaches to a client and records its events.
+struct FtpRecorder {
+  explicit FtpRecorder(TFtpClient& client);
+
+  std::vector<std::string> displays;
+  std::vector<std::string> commands;
+  std::vector<std::int64_t> progress;
+  std::vector<std::pair<FtpRequest, int>> done;
+  std::vector<FtpState> states;
+  int connectedEvents = 0;
+  int closedEvents = 0;
+  std::vector<std::string> backgroundErrors;
+  // Set from a test to stop a transfer when this many bytes have gone.
+  std::int64_t abortAtBytes = -1;
+
+  // Display lines starting with `prefix`.
+  std::vector<std::string> displaysStartingWith(const std::string& prefix) const;
+};
+
+// A client set up for the given port with the test user.
+void configureClient(TFtpClient& client, int port, bool passive);
+
+}  // namespace quarvel::test
