@@ -12,6 +12,12 @@ class ImportError : public std::runtime_error {
   explicit ImportError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A value that its target field cannot take (a number or yes/no field).
+class ImportConversionError : public ImportError {
+ public:
+  using ImportError::ImportError;
+};
+
 // A German text literal of this library as Windows-1252, whichever character set the
 // compiler gives literals.
 std::string de(std::string_view text);
