@@ -1,0 +1,470 @@
+#include "app/catalogue_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/article_pages.h"
+#include "app/build_log_form.h"
+#include "app/group_tree_panel.h"
+#include "app/help.h"
+#include "app/settings_form.h"
+#include "app/splash_form.h"
+#include "app/window_store.h"
+#include "catalogue/shop_settings.h"
+#include "catalogue/tdm.h"
+#include "core/app_folders.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/program_version.h"
+#include "core/qt_text.h"
+#include "core/stored_values.h"
+
+namespace quarvel {
+
+namespace {
+
+constexpr const char* MakerWebSite = "https://www.trelmo.de/";
+
+// Small tool bar pictures drawn from a symbol, so the program needs no icon theme.
+QIcon glyphIcon(const QString& glyph, const QColor& colour = QColor(40, 70, 120)) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  QFont font("DejaVu Sans", 13, QFont::Bold);
+  p.setFont(font);
+  p.setPen(colour);
+  p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+  return QIcon(pixmap);
+}
+
+QAction* action(QObject* parent, const QString& caption, const char* name) {
+  auto* a = new QAction(caption, parent);
+  a->setObjectName(name);
+  return a;
+}
+
+// Present, but its code is not part of this build yet.
+void notYetAvailable(QAction* a) {
+  a->setEnabled(false);
+  a->setStatusTip(QStringLiteral("In dieser Version noch nicht verfügbar"));
+}
+
+}  // namespace
+
+TCatalogueForm::TCatalogueForm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("TCatalogueForm");
+  setWindowTitle(QStringLiteral("Quarvel Professional"));
+  // Sizes grid columns later: a vertical scroll bar and two pixels of border.
+  scrollBarWidth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  programVersion_ = ProgramVersion;
+  articleClipboard_.clear();
+  markedClipboard_.clear();
+
+  createCommands();
+  createMenus();
+  createToolBars();
+
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName("Splitter1");
+  groupTree_ = new GroupTreePanel(splitter_);
+  articlePages_ = new ArticlePages(splitter_);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setChildrenCollapsible(false);
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { groupPanelWidth_ = groupTree_->width(); });
+  setCentralWidget(splitter_);
+  setGroupPanelWidth(groupPanelWidth_);
+
+  const int widths[] = {300, 200, 200};
+  for (int i = 0; i < 3; ++i) {
+    statusPanels_[i] = new QLabel(this);
+    statusPanels_[i]->setObjectName(QString("StatusPanel%1").arg(i + 1));
+    statusPanels_[i]->setFixedWidth(widths[i]);
+    statusBar()->addWidget(statusPanels_[i]);
+  }
+
+  // Design size and position: used until the window store has something to restore.
+  setGeometry(40, 40, 1000, 700);
+  store_ = new WindowStore(this, "TCatalogueForm", WindowStore::Keeps::Both);
+  store_->setMainWindow(true);
+  store_->setIniFileName(appFolders().SettingsFile);
+  createStoredProperties();
+}
+
+TCatalogueForm::~TCatalogueForm() {
+  // The working lists and clipboards go with the window; the data module last, so it
+  // can post pending edits before the tables close.
+  articleClipboard_.clear();
+  markedClipboard_.clear();
+  tdm_.reset();
+}
+
+void TCatalogueForm::createCommands() {
+  Commands& c = commands_;
+  c.importFromDatabase = action(this, QStringLiteral("Aus Datenbank importieren..."), "miImportFromDatabase");
+  c.importVersion1Professional = action(this, QStringLiteral("Import aus Trelmo Quarvel 1 Professional"), "miImportV1Pro");
+  c.importVersion1 = action(this, QStringLiteral("Import aus Trelmo Quarvel 1"), "miImportV1");
+  c.print = action(this, QStringLiteral("D&rucken..."), "miPrint");
+  c.chooseTemplate = action(this, QStringLiteral("&Stilvorlage auswählen..."), "miChooseTemplate");
+  c.chooseTemplate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  c.buildShop = action(this, QStringLiteral("&Onlineshop erzeugen und anzeigen..."), "miBuildShop");
+  c.buildShop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  c.publish = action(this, QStringLiteral("&Veröffentlichen..."), "miPublish");
+  c.publish->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  c.settings = action(this, QStringLiteral("&Einstellungen..."), "miSettings");
+  c.exit = action(this, QStringLiteral("&Beenden"), "miExit");
+
+  c.cutArticle = action(this, QStringLiteral("Artikel &ausschneiden"), "miCutArticle");
+  c.copyArticle = action(this, QStringLiteral("Artikel &kopieren"), "miCopyArticle");
+  c.pasteArticle = action(this, QStringLiteral("Artikel &einfügen"), "miPasteArticle");
+  c.deleteArticle = action(this, QStringLiteral("Artikel &löschen"), "miDeleteArticle");
+  c.cutMarked = action(this, QStringLiteral("&Ausschneiden"), "miCutMarked");
+  c.copyMarked = action(this, QStringLiteral("&Kopieren"), "miCopyMarked");
+  c.pasteMarked = action(this, QStringLiteral("&Einfügen"), "miPasteMarked");
+  c.clearMarks = action(this, QStringLiteral("Alle Markierungen &löschen"), "miClearMarks");
+  c.markAllInGroup = action(this, QStringLiteral("Alle Artikel in dieser Warengruppe &markieren"), "miMarkAllInGroup");
+  c.insertArticle = action(this, QStringLiteral("Neuen Artikel &hier einfügen"), "miInsertArticle");
+  c.appendArticle = action(this, QStringLiteral("&Neuen Artikel am Ende anfügen"), "miAppendArticle");
+  c.moveGroupUp = action(this, QStringLiteral("Artikel nach oben verschieben"), "miMoveGroupUp");
+  c.moveGroupDown = action(this, QStringLiteral("Artikel nach unten verschieben"), "miMoveGroupDown");
+  c.editAttributeLists = action(this, QStringLiteral("A&ttributlisten bearbeiten..."), "miAttributeLists");
+  c.groupTemplates = action(this, QStringLiteral("Individuelle Stilvorlage pro Warengruppe..."), "miGroupTemplates");
+  c.searchArticle = action(this, QStringLiteral("Artikel &suchen..."), "miSearchArticle");
+  c.searchArticle->setShortcut(QKeySequence(Qt::Key_F3));
+  c.databaseService = action(this, QStringLiteral("Datenbank prüfen und reindizieren..."), "miDatabaseService");
+  c.pictureFolderCheck = action(this, QStringLiteral("Bildverzeichnisse überprüfen und aufräumen..."), "miPictureFolderCheck");
+  c.resetFtpLog = action(this, QStringLiteral("FTP-Versionskontrolle zurücksetzen..."), "miResetFtpLog");
+  c.emptyShop = action(this, QStringLiteral("Shop vollständig leeren..."), "miEmptyShop");
+
+  c.standardView = action(this, QStringLiteral("Katalog &Standardansicht"), "miStandardView");
+  c.detailView = action(this, QStringLiteral("Katalog Artikel&details"), "miDetailView");
+  c.listView = action(this, QStringLiteral("Katalog &Liste"), "miListView");
+  c.contentAssignView = action(this, QStringLiteral("&Content zuordnen"), "miContentAssignView");
+  c.contentPoolView = action(this, QStringLiteral("Content &Pool"), "miContentPoolView");
+  c.summary = action(this, QStringLiteral("Zusammenfassung anzeigen..."), "miSummary");
+  c.summary->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+
+  c.insertPicture = action(this, QStringLiteral("&Bild einfügen..."), "miInsertPicture");
+  c.removePicture = action(this, QStringLiteral("Bild &entfernen..."), "miRemovePicture");
+  c.editNameLink = action(this, QStringLiteral("Link des Artikel&namens bearbeiten..."), "miEditNameLink");
+  c.editPictureLink = action(this, QStringLiteral("Link des &Bildes bearbeiten..."), "miEditPictureLink");
+
+  c.helpContents = action(this, QStringLiteral("&Inhalt"), "miHelpContents");
+  c.helpIndex = action(this, QStringLiteral("I&ndex"), "miHelpIndex");
+  c.webSite = action(this, QStringLiteral("Trelmo im Internet"), "miWebSite");
+  c.about = action(this, QStringLiteral("&Über..."), "miAbout");
+
+  QStyle* s = style();
+  auto button = [this](const QString& hint, const char* name, const QIcon& icon) {
+    QAction* a = action(this, hint, name);
+    a->setToolTip(hint);
+    a->setIcon(icon);
+    return a;
+  };
+  c.firstArticle = button(QStringLiteral("Erster Artikel"), "tbFirst", s->standardIcon(QStyle::SP_MediaSkipBackward));
+  c.priorArticle = button(QStringLiteral("Vorheriger Artikel"), "tbPrior", s->standardIcon(QStyle::SP_MediaSeekBackward));
+  c.nextArticle = button(QStringLiteral("Nächster Artikel"), "tbNext", s->standardIcon(QStyle::SP_MediaSeekForward));
+  c.lastArticle = button(QStringLiteral("Letzter Artikel"), "tbLast", s->standardIcon(QStyle::SP_MediaSkipForward));
+  c.postEdits = button(QStringLiteral("Änderungen speichern"), "tbPost", s->standardIcon(QStyle::SP_DialogSaveButton));
+  c.deleteArticleButton = button(QStringLiteral("Artikel löschen"), "tbDelete", s->standardIcon(QStyle::SP_TrashIcon));
+  c.insertArticleButton = button(QStringLiteral("Neuen Artikel hier einfügen"), "tbInsert", glyphIcon("+"));
+  c.appendArticleButton = button(QStringLiteral("Neuen Artikel am Ende einfügen"), "tbAppend", glyphIcon(QStringLiteral("+\u2193")));
+  c.moveArticleUp = button(QStringLiteral("Artikel nach oben verschieben"), "tbMoveUp", s->standardIcon(QStyle::SP_ArrowUp));
+  c.moveArticleDown = button(QStringLiteral("Artikel nach unten verschieben"), "tbMoveDown", s->standardIcon(QStyle::SP_ArrowDown));
+  c.cutArticleButton = button(QStringLiteral("Artikel ausschneiden"), "tbCut", glyphIcon(QStringLiteral("\u2702")));
+  c.copyArticleButton = button(QStringLiteral("Artikel in Zwischenablage kopieren"), "tbCopy", glyphIcon(QStringLiteral("\u2750")));
+  c.pasteArticleButton = button(QStringLiteral("Artikel aus Zwischenablage einfügen"), "tbPaste", glyphIcon(QStringLiteral("\u2398")));
+  c.searchInView = button(QStringLiteral("Artikel suchen"), "tbSearch", glyphIcon(QStringLiteral("\u2315")));
+  c.buildShopButton = button(QStringLiteral("Onlineshop erzeugen und anzeigen"), "tbBuild", glyphIcon(QStringLiteral("\u2692"), QColor(20, 110, 40)));
+  c.publishButton = button(QStringLiteral("Onlineshop veröffentlichen"), "tbPublish", glyphIcon(QStringLiteral("\u21EA"), QColor(20, 110, 40)));
+  c.moveGroupUpButton = button(QStringLiteral("Warengruppe nach oben verschieben"), "tbGroupUp", s->standardIcon(QStyle::SP_ArrowUp));
+  c.moveGroupDownButton = button(QStringLiteral("Warengruppe nach unten verschieben"), "tbGroupDown", s->standardIcon(QStyle::SP_ArrowDown));
+
+  // The main window sees this key before its controls do.
+  c.toggleBuildLog = action(this, QStringLiteral("Debug"), "acToggleBuildLog");
+  c.toggleBuildLog->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+  c.toggleBuildLog->setShortcutContext(Qt::WindowShortcut);
+  addAction(c.toggleBuildLog);
+
+  for (QAction* a : {c.importFromDatabase, c.importVersion1Professional, c.importVersion1, c.print, c.chooseTemplate,
+                     c.buildShop, c.publish, c.cutArticle, c.copyArticle, c.pasteArticle, c.deleteArticle, c.cutMarked,
+                     c.copyMarked, c.pasteMarked, c.clearMarks, c.markAllInGroup, c.insertArticle, c.appendArticle,
+                     c.moveGroupUp, c.moveGroupDown, c.editAttributeLists, c.groupTemplates, c.searchArticle,
+                     c.databaseService, c.pictureFolderCheck, c.resetFtpLog, c.emptyShop, c.listView,
+                     c.contentAssignView, c.contentPoolView, c.summary, c.insertPicture, c.removePicture,
+                     c.editNameLink, c.editPictureLink, c.firstArticle, c.priorArticle, c.nextArticle, c.lastArticle,
+                     c.deleteArticleButton, c.insertArticleButton, c.appendArticleButton, c.moveArticleUp,
+                     c.moveArticleDown, c.cutArticleButton, c.copyArticleButton, c.pasteArticleButton, c.searchInView,
+                     c.buildShopButton, c.publishButton, c.moveGroupUpButton, c.moveGroupDownButton})
+    notYetAvailable(a);
+
+  connect(c.settings, &QAction::triggered, this, &TCatalogueForm::fileSettings);
+  connect(c.exit, &QAction::triggered, this, &TCatalogueForm::fileExit);
+  connect(c.helpContents, &QAction::triggered, this, &TCatalogueForm::helpContents);
+  connect(c.helpIndex, &QAction::triggered, this, &TCatalogueForm::helpIndex);
+  connect(c.webSite, &QAction::triggered, this, &TCatalogueForm::helpWebSite);
+  connect(c.about, &QAction::triggered, this, &TCatalogueForm::helpAbout);
+  connect(c.standardView, &QAction::triggered, this, &TCatalogueForm::viewStandard);
+  connect(c.detailView, &QAction::triggered, this, &TCatalogueForm::viewDetail);
+  connect(c.postEdits, &QAction::triggered, this, &TCatalogueForm::postPendingEdits);
+  connect(c.toggleBuildLog, &QAction::triggered, this, &TCatalogueForm::toggleBuildLog);
+}
+
+void TCatalogueForm::createMenus() {
+  const Commands& c = commands_;
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu(QStringLiteral("&Datei"));
+  QMenu* import = file->addMenu(QStringLiteral("Katalogdaten &importieren..."));
+  import->setObjectName("miImport");
+  import->addActions({c.importFromDatabase, c.importVersion1Professional, c.importVersion1});
+  file->addSeparator();
+  file->addAction(c.print);
+  file->addSeparator();
+  file->addActions({c.chooseTemplate, c.buildShop, c.publish});
+  file->addSeparator();
+  file->addAction(c.settings);
+  file->addSeparator();
+  file->addAction(c.exit);
+
+  QMenu* edit = bar->addMenu(QStringLiteral("&Bearbeiten"));
+  edit->addActions({c.cutArticle, c.copyArticle, c.pasteArticle, c.deleteArticle});
+  edit->addSeparator();
+  QMenu* marked = edit->addMenu(QStringLiteral("&Markierte Artikel"));
+  marked->setObjectName("miMarked");
+  marked->addActions({c.cutMarked, c.copyMarked, c.pasteMarked});
+  marked->addSeparator();
+  marked->addActions({c.clearMarks, c.markAllInGroup});
+  edit->addSeparator();
+  edit->addActions({c.insertArticle, c.appendArticle});
+  edit->addSeparator();
+  edit->addActions({c.moveGroupUp, c.moveGroupDown});
+  edit->addSeparator();
+  edit->addActions({c.editAttributeLists, c.groupTemplates});
+  edit->addSeparator();
+  edit->addAction(c.searchArticle);
+  edit->addSeparator();
+  QMenu* services = edit->addMenu(QStringLiteral("Systemdienste"));
+  services->setObjectName("miServices");
+  services->addActions({c.databaseService, c.pictureFolderCheck, c.resetFtpLog});
+  services->addSeparator();
+  services->addAction(c.emptyShop);
+
+  QMenu* view = bar->addMenu(QStringLiteral("&Ansicht"));
+  view->addActions({c.standardView, c.detailView, c.listView, c.contentAssignView, c.contentPoolView});
+  view->addSeparator();
+  view->addAction(c.summary);
+
+  QMenu* picture = bar->addMenu(QStringLiteral("&Bild"));
+  picture->addActions({c.insertPicture, c.removePicture});
+  QMenu* links = bar->addMenu(QStringLiteral("&Links"));
+  links->addActions({c.editNameLink, c.editPictureLink});
+  QMenu* help = bar->addMenu(QStringLiteral("&Hilfe"));
+  help->addActions({c.helpContents, c.helpIndex});
+  help->addSeparator();
+  help->addAction(c.webSite);
+  help->addSeparator();
+  help->addAction(c.about);
+}
+
+void TCatalogueForm::createToolBars() {
+  const Commands& c = commands_;
+  toolBar_ = addToolBar(QStringLiteral("Artikel"));
+  toolBar_->setObjectName("ToolBar1");
+  toolBar_->setMovable(false);
+  toolBar_->addActions({c.firstArticle, c.priorArticle, c.nextArticle, c.lastArticle});
+  toolBar_->addSeparator();
+  toolBar_->addActions({c.postEdits, c.deleteArticleButton});
+  toolBar_->addSeparator();
+  toolBar_->addActions({c.insertArticleButton, c.appendArticleButton, c.moveArticleUp, c.moveArticleDown});
+  toolBar_->addSeparator();
+  toolBar_->addActions({c.cutArticleButton, c.copyArticleButton, c.pasteArticleButton});
+  toolBar_->addSeparator();
+  searchField_ = new QLineEdit(toolBar_);
+  searchField_->setObjectName("edSearch");
+  searchField_->setToolTip(QStringLiteral("Volltextsuche in der Katalogdatenbank"));
+  searchField_->setFixedWidth(180);
+  searchField_->setEnabled(false);
+  toolBar_->addWidget(searchField_);
+  toolBar_->addAction(c.searchInView);
+  toolBar_->addSeparator();
+  toolBar_->addActions({c.buildShopButton, c.publishButton});
+
+  groupToolBar_ = addToolBar(QStringLiteral("Warengruppen"));
+  groupToolBar_->setObjectName("ToolBar2");
+  groupToolBar_->setMovable(false);
+  groupToolBar_->addActions({c.moveGroupUpButton, c.moveGroupDownButton});
+}
+
+void TCatalogueForm::createStoredProperties() {
+  store_->addIntegerProperty("Panel2", "Width", [this] { return groupPanelWidth(); },
+                             [this](int w) { setGroupPanelWidth(w); });
+  store_->addIntegerProperty("Panel21", "Height", [this] { return articlePages_->panel21Height(); },
+                             [this](int h) { articlePages_->setPanel21Height(h); });
+  store_->addIntegerProperty("TagListe", "Width", [this] { return articlePages_->tagListWidth(); },
+                             [this](int w) { articlePages_->setTagListWidth(w); });
+  store_->addStoredProperty(
+      [this](IniFile& ini, const std::string& section) {
+        QTreeWidget* list = articlePages_->tagList();
+        std::vector<StoredColumn> columns;
+        for (int i = 0; i < list->columnCount(); ++i) {
+          StoredColumn column;
+          column.properties = {{"Caption", encodeStoredText(fromQString(list->headerItem()->text(i)))},
+                               {"Width", std::to_string(list->columnWidth(i))}};
+          columns.push_back(column);
+        }
+        writeStoredColumns(ini, section, "TagListe", "Columns", columns);
+      },
+      [this](const IniFile& ini, const std::string& section) {
+        const auto columns = readStoredColumns(ini, section, "TagListe", "Columns", {"Caption", "Width"});
+        if (!columns) return;
+        QTreeWidget* list = articlePages_->tagList();
+        for (int i = 0; i < static_cast<int>(columns->size()) && i < list->columnCount(); ++i)
+          for (const auto& [name, value] : (*columns)[static_cast<size_t>(i)].properties) {
+            if (name == "Caption") list->headerItem()->setText(i, toQString(decodeStoredText(value)));
+            if (name == "Width")
+              if (auto width = parseInt(value)) list->setColumnWidth(i, static_cast<int>(*width));
+          }
+      });
+  store_->onRestore = [](const IniFile& ini, const std::string& section) {
+    appFolders().TemplatePath = ini.readString(section, "TemplatePath", appFolders().TemplatePath);
+  };
+  store_->onSave = [](IniFile& ini, const std::string& section) {
+    ini.writeString(section, "TemplatePath", appFolders().TemplatePath);
+  };
+}
+
+QMenu* TCatalogueForm::menu(const QString& title) const {
+  for (QAction* a : menuBar()->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+int TCatalogueForm::groupPanelWidth() const { return groupPanelWidth_; }
+
+void TCatalogueForm::setGroupPanelWidth(int width) {
+  groupPanelWidth_ = width;
+  const int total = std::max(splitter_->width(), width + 200);
+  splitter_->setSizes({width, total - width});
+}
+
+void TCatalogueForm::createDataModule() { tdm_ = std::make_unique<Tdm>(appFolders().DataFolder); }
+
+void TCatalogueForm::createWindows() {
+  // Created once, hidden until a command shows them, in start-up order.
+  settingsForm_ = new TSettingsForm(shopSettings(), derivedShopValues(), this);
+  settingsForm_->setImagesFolder(appFolders().ImagesFolder);
+  buildLogForm_ = new TBuildLogForm(this);
+}
+
+void TCatalogueForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstShowDone_) {
+    firstShowDone_ = true;
+    firstShow();
+  }
+}
+
+void TCatalogueForm::firstShow() {
+  // 1. The product group tree.
+  groupTree_->clearGroups();
+  // 2. Working lists start empty.
+  // 3. Settings file to the stores, the shop settings and their derived values.
+  applyShopSettings();
+  // 4. The standard article page.
+  articlePages_->setCurrentIndex(ArticlePages::StandardPage);
+  // 5.-7. Captions.
+  setWindowTitle(QStringLiteral("Trelmo Quarvel Professional"));
+  commands_.importVersion1Professional->setText(QStringLiteral("Import aus Trelmo Quarvel 1 Professional"));
+  commands_.importVersion1->setText(QStringLiteral("Import aus Trelmo Quarvel 1"));
+  commands_.webSite->setText(QStringLiteral("Trelmo im Internet"));
+  // 8. Features this configuration does not offer.
+  hideUnofferedFeatures();
+  // 10. Random numbers differ from run to run.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // 11. The help file for every window.
+  setHelpFile(appFolders().ProgramFolder + HelpFileName);
+}
+
+void TCatalogueForm::applyShopSettings() {
+  if (!settingsForm_) return;
+  settingsForm_->ApplyShopSettings(appFolders().SettingsFile);
+  articlePages_->setVatRates(derivedShopValues().vatRates);
+}
+
+void TCatalogueForm::hideUnofferedFeatures() {
+  articlePages_->hideUnofferedControls();
+  for (auto page : {ArticlePages::ListPage, ArticlePages::ContentAssignPage, ArticlePages::ContentPoolPage})
+    articlePages_->setPageShown(page, false);
+  for (QAction* a : {commands_.listView, commands_.contentAssignView, commands_.contentPoolView}) a->setVisible(false);
+  if (settingsForm_) settingsForm_->hideUnofferedFeatures();
+}
+
+void TCatalogueForm::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (!event->isAccepted()) return;
+  // The windows it owns close with it; the application ends here.
+  if (buildLogForm_) buildLogForm_->hide();
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TCatalogueForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && progressWindow_ && progressWindow_->isVisible())
+    progressWindow_->hide();
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && splash_) splash_->close();
+}
+
+void TCatalogueForm::fileSettings() {
+  if (!settingsForm_) return;
+  settingsForm_->editSettings();
+  articlePages_->setVatRates(derivedShopValues().vatRates);
+}
+
+void TCatalogueForm::fileExit() {
+  postPendingEdits();
+  close();
+}
+
+void TCatalogueForm::postPendingEdits() {
+  if (!tdm_) return;
+  try {
+    tdm_->PostPendingEdits();
+  } catch (const std::exception& e) {
+    showError(e.what());
+  }
+}
+
+void TCatalogueForm::helpContents() { showHelpTopic("HelpContents1"); }
+void TCatalogueForm::helpIndex() { showHelpIndex(); }
+void TCatalogueForm::helpWebSite() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MakerWebSite))); }
+
+void TCatalogueForm::helpAbout() {
+  if (splash_) splash_->showSplash(TSplashForm::Closing::OnClickOnly);
+}
+
+void TCatalogueForm::viewStandard() { articlePages_->setCurrentIndex(ArticlePages::StandardPage); }
+void TCatalogueForm::viewDetail() { articlePages_->setCurrentIndex(ArticlePages::DetailPage); }
+
+void TCatalogueForm::toggleBuildLog() {
+  if (!buildLogForm_) return;
+  buildLogForm_->setVisible(!buildLogForm_->isVisible());
+}
+
+}  // namespace quarvel
