@@ -14,6 +14,7 @@ void writeParadoxTable(const std::string& path, const std::vector<PxColumn>& col
                        const std::vector<std::vector<PxValue>>& records, int codePage) {
   static const bool booted = (PX_boot(), true);
   (void)booted;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   pxdoc_t* doc = PX_new();
   const int count = static_cast<int>(columns.size());
   auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, count * sizeof(pxfield_t), const_cast<char*>("fields")));
