@@ -13,6 +13,7 @@
 
 #include "cli/commands.h"
 #include "core/file_util.h"
+#include "core/text.h"
 #include "publish/ftp_client.h"
 
 namespace quarvel::cli {
@@ -27,10 +28,11 @@ struct FtpOptions {
   std::vector<std::string> rest;
 };
 
-// Everything after "PASS" is cut off, so that no password reaches the output.
+// Everything after "PASS" is cut off, so that no password reaches the output; the
+// client's Windows-1252 text becomes the terminal's UTF-8.
 std::string protocolLine(const std::string& line) {
   const auto pos = line.find("PASS");
-  return pos == std::string::npos ? line : line.substr(0, pos + 4);
+  return cp1252ToUtf8(pos == std::string::npos ? line : line.substr(0, pos + 4));
 }
 
 bool parseOptions(const std::vector<std::string>& args, FtpOptions& o) {
@@ -92,7 +94,7 @@ int withSession(const FtpOptions& o, const std::function<bool(TFtpClient&)>& bod
     ok = client.changeDirectory();
   }
   ok = ok && client.binaryType();
-  if (!ok) std::fprintf(stderr, "Fehler: %s\n", client.errorMessage().c_str());
+  if (!ok) std::fprintf(stderr, "Fehler: %s\n", protocolLine(client.errorMessage()).c_str());
   ok = ok && body(client);
   if (client.isConnected()) client.quit();
   return ok ? 0 : 1;
@@ -119,7 +121,7 @@ void registerCommands_publish() {
                          client.setLocalFileName(file);
                          client.setHostFileName(fileNameOf(file));
                          if (!client.put()) {
-                           std::fprintf(stderr, "%s: %s\n", file.c_str(), client.errorMessage().c_str());
+                           std::fprintf(stderr, "%s: %s\n", file.c_str(), protocolLine(client.errorMessage()).c_str());
                            all = false;
                          }
                        }
@@ -139,7 +141,7 @@ void registerCommands_publish() {
                        client.setHostFileName(o.rest.empty() ? std::string() : o.rest.front());
                        client.setLocalFileName(temp);
                        if (!client.nameList()) {
-                         std::fprintf(stderr, "Fehler: %s\n", client.errorMessage().c_str());
+                         std::fprintf(stderr, "Fehler: %s\n", protocolLine(client.errorMessage()).c_str());
                          return false;
                        }
                        std::vector<std::string> names;

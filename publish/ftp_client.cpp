@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/text.h"
+
 #if QT_CONFIG(ssl)
 #include <QCryptographicHash>
 #include <QSslCertificate>
@@ -57,7 +59,8 @@ constexpr qint64 kReceiveBlockSize = 2048;
 // Bytes queued on the data socket before the next block waits for bytesWritten.
 constexpr qint64 kSendHighWater = 64 * 1024;
 
-std::string toStd(const QString& s) { return s.toLocal8Bit().toStdString(); }
+// Qt's texts (system error messages) in the program's Windows-1252.
+std::string toStd(const QString& s) { return utf8ToCp1252(s.toStdString()); }
 
 // Error numbers in the form users of FTP programs know them from other systems' socket
 // layers; Qt's own enumeration values mean nothing outside Qt.
