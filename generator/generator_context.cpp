@@ -22,7 +22,11 @@ int fieldOf(Table& table, const char* name) {
 
 GeneratorContext::GeneratorContext(Tdm& tdm_, const ShopSettings& settings_, const DerivedShopValues& derived_,
                                    const AppFolders& folders_, RunState& state_, BuildProgress* progress_)
-    : tdm(tdm_), settings(settings_), derived(derived_), folders(folders_), state(state_), progress(progress_) {}
+    : tdm(tdm_), settings(settings_), derived(derived_), folders(folders_), state(state_), progress(progress_) {
+  // Read now, before any loop has moved the tables: reading later would have to put the
+  // article table back in the middle of a loop.
+  tree();
+}
 
 GeneratorContext::~GeneratorContext() = default;
 

@@ -54,7 +54,7 @@ class GeneratorContext {
   Table& groups();
   const ArticleFields& articleFields();
   const GroupFields& groupFields();
-  // Read at first use.
+  // Read when the context is made; the tables return to their rows.
   const GroupTree& tree();
   // The group's page-name input: GroupPath of the current group.
   std::string currentGroupPath();

@@ -197,3 +197,17 @@ TEST_F(GeneratorTest, HugeAndHostileLinesStayLinear) {
   EXPECT_EQ(render(tags), "\r\n");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
+
+TEST_F(GeneratorTest, OptimizeRetrimsALineCutBackByTheOrderRowRemoval) {
+  settings.cbOptimize = true;
+  addGroup("Tee");
+  addArticle({{"ItemNumber", "1"}, {"Price", "2"}});
+  addArticle({{"ItemNumber", "2"}});
+  // The second article has no price: its row removal cuts back into the line of the
+  // first article, which was trimmed already when the first article's instance ended.
+  EXPECT_EQ(render("{FORALLPRODUCTS}\r\n"
+                   "{IFGROUPHEADER}{ELSEIFGROUPHEADER}  x  <tr>{ENDIFGROUPHEADER}\r\n"
+                   "{AMOUNTBOXNAME}</tr>\r\n"
+                   "{ENDFORALLPRODUCTS}"),
+            "x\r\n\r\n\r\n");
+}
