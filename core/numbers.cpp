@@ -49,6 +49,10 @@ void roundedParts(double x, int decimals, bool& negative, std::string& whole, st
   int wholeLen = d.pointPos > 0 ? d.pointPos : 0;
   for (int i = 0; i < wholeLen; ++i)
     all += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+  if (wholeLen == 0) {  // a leading 0 that rounding may carry into (0.5 -> 1)
+    all = "0";
+    wholeLen = 1;
+  }
   for (int i = 0; i < decimals + 1; ++i) {
     const int srcIndex = d.pointPos + i;  // the (i+1)th digit after the point
     all += (srcIndex >= 0 && srcIndex < static_cast<int>(d.digits.size())) ? d.digits[srcIndex] : '0';
@@ -57,7 +61,6 @@ void roundedParts(double x, int decimals, bool& negative, std::string& whole, st
   // further nonzero digits still rounds up, which half-away-from-zero does anyway.
   const char roundDigit = all.back();
   all.pop_back();
-  if (all.empty()) all = "0";
   if (roundDigit >= '5') {
     int i = static_cast<int>(all.size()) - 1;
     while (i >= 0) {

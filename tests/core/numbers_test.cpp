@@ -13,6 +13,8 @@ TEST(Numbers, FormatPatternsRoundHalfAwayFromZero) {
       {12.0, "0.##", "12"},           {12.5, "0.##", "12.5"},    {0.999, "0.00", "1.00"},
       {-0.001, "0.00", "0.00"},       {1234567.891, "0.00", "1234567.89"},
       {99.995, "0.00", "100.00"},     {0.0, "0", "0"},           {1e-7, "0.######", "0"},
+      {0.5, "0", "1"},                {-0.5, "0", "-1"},         {0.49, "0", "0"},
+      {0.995, "0.00", "1.00"},        {0.05, "0.0", "0.1"},      {9.5, "0", "10"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatFloat(c.value, c.pattern), c.expected) << c.value << ' ' << c.pattern;
   EXPECT_EQ(formatFloat(19.56, "0.00", ','), "19,56");
@@ -22,6 +24,7 @@ TEST(Numbers, RoundDecimal) {
   EXPECT_DOUBLE_EQ(roundDecimal(17.155172413793103, 2), 17.16);
   EXPECT_DOUBLE_EQ(roundDecimal(2.675, 2), 2.68);
   EXPECT_DOUBLE_EQ(roundDecimal(-1.5, 0), -2.0);
+  EXPECT_DOUBLE_EQ(roundDecimal(0.5, 0), 1.0);
 }
 
 TEST(Numbers, ParseRegionalNotation) {
