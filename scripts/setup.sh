@@ -10,7 +10,7 @@ packages=(
   pxlib-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick poppler-utils
   python3-pyftpdlib python3-openssl vsftpd lftp curl openssl
-  fonts-dejavu-core chromium chromium-driver xdg-utils
+  fonts-dejavu-core chromium chromium-driver xdg-utils tidy hugo
 )
 missing=()
 for p in "${packages[@]}"; do
