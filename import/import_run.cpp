@@ -1,8 +1,11 @@
 #include "import/import_run.h"
 
+#include <sqlite3.h>
+
 #include <climits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "catalogue/catalogue_schema.h"
 #include "core/event_pump.h"
@@ -60,6 +63,50 @@ const Row* lastRowFor(const std::vector<Row>& rows, int target) {
 }
 
 bool isBlankText(const std::string& text) { return trim(text).empty(); }
+
+// The highest Sequence between 1 and 10000 of each group's articles, asked of the table
+// once per group and then kept up to date with the run's own posts.
+class GroupSequences {
+ public:
+  explicit GroupSequences(Table& articles) : articles_(articles) {}
+  ~GroupSequences() {
+    if (query_) sqlite3_finalize(query_);
+  }
+  GroupSequences(const GroupSequences&) = delete;
+  GroupSequences& operator=(const GroupSequences&) = delete;
+
+  // 0 when the group has no such article.
+  long long highest(long long group) {
+    const auto known = highest_.find(group);
+    if (known != highest_.end()) return known->second;
+    if (!query_) {
+      const std::string sql = "SELECT MAX(\"Sequence\") FROM \"" + articles_.tableName() +
+                              "\" WHERE \"ProductGroup\" = ?1 AND \"Sequence\" BETWEEN 1 AND 10000";
+      if (sqlite3_prepare_v2(articles_.connection(), sql.c_str(), -1, &query_, nullptr) != SQLITE_OK)
+        throw TableError(sqlite3_errmsg(articles_.connection()));
+    }
+    sqlite3_reset(query_);
+    sqlite3_bind_int64(query_, 1, group);
+    long long value = 0;
+    const int rc = sqlite3_step(query_);
+    if (rc == SQLITE_ROW) value = sqlite3_column_int64(query_, 0);
+    else if (rc != SQLITE_DONE) throw TableError(sqlite3_errmsg(articles_.connection()));
+    sqlite3_reset(query_);
+    highest_[group] = value;
+    return value;
+  }
+  void posted(long long group, long long sequence) {
+    const auto known = highest_.find(group);
+    if (known != highest_.end() && sequence >= 1 && sequence <= 10000 && sequence > known->second)
+      known->second = sequence;
+  }
+  void forget(long long group) { highest_.erase(group); }
+
+ private:
+  Table& articles_;
+  sqlite3_stmt* query_ = nullptr;
+  std::unordered_map<long long, long long> highest_;
+};
 
 void closeQuietly(Table& table) {
   try {
@@ -127,7 +174,6 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
     rows.push_back({sources[i], i < targets.size() ? findImportTarget(targets[i]) : nullptr});
 
   Table articles;
-  Table sequences;  // the second handle, in group and sequence order
   std::unique_ptr<TProdGrp> groups;
   ImportTextReader reader;
   std::string errorAfterEnd;
@@ -136,23 +182,34 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
   try {
     articles.setLocation(dataFolder, catalogueTableDef().fileName);
     articles.setIndexName("ProductsToGroups");
-    articles.onNewRecord = [](Table& t) {
-      t["IsActive"].setBoolean(true);
-      t["IsOnIndexPage"].setBoolean(false);
-      t["IsMarked"].setBoolean(true);
-      t["IsVariant"].setBoolean(false);
-      t["IsTextInput"].setBoolean(false);
-      t["IsLink"].setBoolean(false);
-      t["HasDetail"].setBoolean(false);
-      t["VATRate"].setInteger(0);
-    };
     articles.open();
+    // Field positions once, not by name for every line.
+    struct Default {
+      int field;
+      long long value;
+    };
+    std::vector<Default> defaults;
+    for (const auto& [name, value] :
+         {std::pair{"IsActive", 1}, {"IsOnIndexPage", 0}, {"IsMarked", 1}, {"IsVariant", 0}, {"IsTextInput", 0},
+          {"IsLink", 0}, {"HasDetail", 0}, {"VATRate", 0}})
+      defaults.push_back({articles.fieldIndex(name), value});
+    articles.onNewRecord = [defaults](Table& t) {
+      for (const auto& d : defaults) {
+        Field f = t.field(d.field);
+        if (f.def().type == FieldType::Boolean)
+          f.setBoolean(d.value != 0);
+        else
+          f.setInteger(d.value);
+      }
+    };
+    std::vector<int> rowFields;
+    for (const auto& row : rows) rowFields.push_back(row.target ? articles.fieldIndex(row.target->field) : -1);
+    const int markedField = articles.fieldIndex("IsMarked");
+    const int sequenceField = articles.fieldIndex("Sequence");
     groups = std::make_unique<TProdGrp>(dataFolder);
     log.add("Import beginnt");
     status(de("Import läuft..."));
-    sequences.setLocation(dataFolder, catalogueTableDef().fileName);
-    sequences.setIndexName("ProductsToGroups");
-    sequences.open();
+    GroupSequences lastSequences(articles);
 
     const Row* groupRow = lastRowFor(rows, TargetProductGroup);
     const Row* numberRow = lastRowFor(rows, TargetItemNumber);
@@ -208,17 +265,21 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
       if (found && options.existing == ExistingArticles::Ignore) skip = true;
 
       if (!skip) {
-        if (found)
+        long long originalGroup = 0;
+        if (found) {
+          originalGroup = articles.field(productGroupField).asInteger();
           articles.edit();
-        else
+        } else {
           articles.append();
-        for (const auto& row : rows) {
+        }
+        for (size_t r = 0; r < rows.size(); ++r) {
+          const Row& row = rows[r];
           if (!row.target) continue;
           if (!EvaluateImportExpression(row.source, line, value)) {
             failed = true;
             break;
           }
-          Field field = articles.field(row.target->field);
+          Field field = articles.field(rowFields[r]);
           switch (row.target->number) {
             case TargetProductGroup: field.setInteger(group); break;
             case TargetPrice:
@@ -244,19 +305,17 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
         }
         if (!(options.matching == ArticleMatching::ItemNumberOnly && found))
           articles.field(productGroupField).setInteger(group);
-        articles["IsMarked"].setBoolean(true);
-        if (!hasSequenceRow && !found) {
-          const long long articleGroup = articles.field(productGroupField).asInteger();
-          sequences.setRange({Value::fromInt(articleGroup), Value::fromInt(1)},
-                             {Value::fromInt(articleGroup), Value::fromInt(10000)});
-          long long next = 1;
-          if (!sequences.isEmpty()) {
-            sequences.last();
-            next = sequences["Sequence"].asInteger() + 1;
-          }
-          articles["Sequence"].setInteger(next);
+        articles.field(markedField).setBoolean(true);
+        const long long articleGroup = articles.field(productGroupField).asInteger();
+        if (found) {
+          // An update may move an article between groups: both must be asked again.
+          lastSequences.forget(originalGroup);
+          lastSequences.forget(articleGroup);
         }
+        if (!hasSequenceRow && !found)
+          articles.field(sequenceField).setInteger(lastSequences.highest(articleGroup) + 1);
         articles.post();
+        lastSequences.posted(articleGroup, articles.field(sequenceField).asInteger());
         ++result.written;
         if (result.written % 10 == 0) showProgress();
         if (++sinceCommit >= options.commitEvery) {
@@ -291,7 +350,6 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
 
   // End of run, reached in every case.
   closeQuietly(articles);
-  closeQuietly(sequences);
   groups.reset();
   reader.close();
   status({});

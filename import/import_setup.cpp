@@ -55,6 +55,12 @@ void ImportSetup::acceptSourceFile(const TextImportSettings& confirmed) {
   sourceLabel_ = utf8ToCp1252(sourceFile_);
 }
 
+void ImportSetup::replaceSourceFile(const std::string& path) {
+  settings_->open(path);
+  sourceFile_ = path;
+  sourceLabel_ = utf8ToCp1252(path);
+}
+
 ImportSpecification ImportSetup::specification() const {
   ImportSpecification s;
   s.sourceKind = upperCase(shownKind_);

@@ -43,6 +43,11 @@ class ImportSetup {
   // and its columns are offered. (Cancelling it simply drops the copy.)
   void acceptSourceFile(const TextImportSettings& confirmed);
 
+  // Another file for a loaded assignment (same columns, e.g. this month's export): the
+  // settings are opened on it and its column names detected; the lists stay. Throws
+  // ImportError when it cannot be read.
+  void replaceSourceFile(const std::string& path);
+
   const std::string& sourceFile() const { return sourceFile_; }  // file system path
   const std::string& sourceLabel() const { return sourceLabel_; }  // lblImportTabelle
   TextImportSettings& settings() { return *settings_; }
