@@ -4,25 +4,14 @@
 #include <string>
 
 #include "core/numbers.h"
-#include "core/stored_values.h"
 
 namespace quarvel::pictures {
 
 namespace {
 
-constexpr std::string_view kSettingsSection = "TSettingsForm";
-
-int readSide(const IniFile& ini, std::string_view control, int defaultValue, int fallback) {
-  const std::string key = storedPropertyKey(control, "Text");
-  if (!ini.hasKey(kSettingsSection, key)) return std::clamp(defaultValue, kMinBoxSide, kMaxBoxSide);
-  const auto value = parseInt(decodeStoredText(ini.readString(kSettingsSection, key, "")));
-  const long long side = value ? *value : fallback;
-  return static_cast<int>(std::clamp<long long>(side, kMinBoxSide, kMaxBoxSide));
-}
-
-bool readCheck(const IniFile& ini, std::string_view control, bool defaultValue) {
-  const auto value = decodeStoredBool(ini.readString(kSettingsSection, storedPropertyKey(control, "Checked"), ""));
-  return value ? *value : defaultValue;
+int side(const std::string& text, int fallback) {
+  const auto value = parseInt(text);
+  return static_cast<int>(std::clamp<long long>(value ? *value : fallback, kMinBoxSide, kMaxBoxSide));
 }
 
 int readQuality(const IniFile& ini, std::string_view key, int defaultValue) {
@@ -32,15 +21,21 @@ int readQuality(const IniFile& ini, std::string_view key, int defaultValue) {
 
 }  // namespace
 
-PictureSettings readPictureSettings(const IniFile& ini) {
+PictureSettings pictureSettingsFrom(const ShopSettings& settings) {
   PictureSettings s;
-  s.medium = {readSide(ini, "edWidth1", 180, 180), readSide(ini, "edHeight1", 180, 180)};
-  s.big = {readSide(ini, "edWidth2", 400, 300), readSide(ini, "edHeight2", 400, 300)};
-  s.small = {readSide(ini, "edWidth3", 100, 100), readSide(ini, "edHeight3", 100, 100)};
-  s.resize = readCheck(ini, "cbResize3", true);
-  s.dontEnlarge = readCheck(ini, "cbDontenlarge3", false);
-  s.keepGif = readCheck(ini, "cbGIF3", true);
+  s.medium = {side(settings.edWidth1, 180), side(settings.edHeight1, 180)};
+  s.big = {side(settings.edWidth2, 300), side(settings.edHeight2, 300)};
+  s.small = {side(settings.edWidth3, 100), side(settings.edHeight3, 100)};
+  s.resize = settings.cbResize3;
+  s.dontEnlarge = settings.cbDontenlarge3;
+  s.keepGif = settings.cbGIF3;
   return s;
+}
+
+PictureSettings readPictureSettings(const IniFile& ini) {
+  ShopSettings settings;
+  settings.load(ini);
+  return pictureSettingsFrom(settings);
 }
 
 JpegQualities readJpegQualities(const IniFile& ini) {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "catalogue/shop_settings.h"
 #include "core/ini_file.h"
 #include "pictures/resample.h"
 
@@ -27,9 +28,11 @@ struct PictureSettings {
   FitOptions fitOptions() const { return {resize, dontEnlarge}; }
 };
 
-// A missing key gives the default; a text that is no whole number gives the fallback
-// (180 for the medium box, 300 for the big one, 100 for the small one). Every side is
-// limited to 10 ... 2000.
+// From the settings as the settings window holds them: a size text that is no whole
+// number gives the fallback (180 for the medium box, 300 for the big one, 100 for the
+// small one). Every side is limited to 10 ... 2000.
+PictureSettings pictureSettingsFrom(const ShopSettings& settings);
+// The same, read from the settings file (a missing key gives the default).
 PictureSettings readPictureSettings(const IniFile& settingsFile);
 
 struct JpegQualities {
