@@ -3,11 +3,16 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -170,6 +175,7 @@ TFtpClient::~TFtpClient() {
   if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
   if (control_) control_->disconnect(this);
   if (data_) data_->disconnect(this);
+  endLingeringClose();
   closeLocalFile();
 }
 
@@ -276,6 +282,7 @@ void TFtpClient::finishRequest(int error, const std::string& message) {
   acceptedCodes_.clear();
   setStep(Step::Idle);
   closeDataConnection(false);
+  endLingeringClose();
   closeLocalFile();
   transfer_ = Transfer::None;
   const FtpRequest kind = request_;
@@ -441,6 +448,7 @@ void TFtpClient::abort() {
     lookupId_ = -1;
   }
   closeDataConnection(false);
+  endLingeringClose();
   releaseControlSocket();
   if (connected_) {
     controlClosed(0, "426 Abgebrochen");
@@ -589,6 +597,7 @@ void TFtpClient::handleReply(const std::string& line, int code) {
       }
       transferAllowed_ = true;
       setStep(step_ == Step::Stor ? Step::StorTransfer : Step::NlstTransfer);
+      if (useTls_ && dataTcpUp_ && data_) startDataTls();
       acceptedCodes_ = transfer_ == Transfer::Store ? std::vector<int>{226, 250} : std::vector<int>{125, 226, 250};
       if (transfer_ == Transfer::Store && dataUp_) sendFileBlocks();
       if (generation == generation_) maybeFinishTransfer();
@@ -837,6 +846,8 @@ void TFtpClient::resetTransfer(Transfer kind) {
   finalLine_.clear();
   fileExhausted_ = false;
   transferCommandSent_ = false;
+  dataTcpUp_ = false;
+  dataTlsStarted_ = false;
   transferBytes_ = 0;
   dataPort_ = 0;
 }
@@ -916,25 +927,31 @@ void TFtpClient::onIncomingDataConnection() {
 }
 
 void TFtpClient::onDataConnected() {
-#if QT_CONFIG(ssl)
-  if (useTls_) {
-    auto* ssl = qobject_cast<QSslSocket*>(data_.data());
-    auto* controlSsl = qobject_cast<QSslSocket*>(control_.data());
-    if (ssl && controlSsl) {
-      // The control connection's configuration carries its session for resumption.
-      ssl->setSslConfiguration(controlSsl->sslConfiguration());
-      ssl->setPeerVerifyName(QString::fromLocal8Bit(hostName_.c_str()));
-      QObject::connect(ssl, &QSslSocket::encrypted, this, &TFtpClient::onDataReady);
-      QObject::connect(ssl, &QSslSocket::sslErrors, this,
-                       [this, ssl](const QList<QSslError>& errors) { acceptCertificate(ssl, errors); });
-      ssl->startClientEncryption();
-      // STOR may go out already; the file waits for the handshake.
-      if (transfer_ == Transfer::Store && step_ == Step::Stor && passive_) startTransferCommand();
-      return;
-    }
+  dataTcpUp_ = true;
+  if (!useTls_) {
+    onDataReady();
+    return;
   }
+  // The handshake waits for 150/125: a server may not listen for it before (pyftpdlib
+  // in active mode drops a data connection that speaks too early).
+  if (transferAllowed_) startDataTls();
+  else if (transfer_ == Transfer::Store && step_ == Step::Stor && passive_ && !transferCommandSent_) startTransferCommand();
+}
+
+void TFtpClient::startDataTls() {
+#if QT_CONFIG(ssl)
+  auto* ssl = qobject_cast<QSslSocket*>(data_.data());
+  auto* controlSsl = qobject_cast<QSslSocket*>(control_.data());
+  if (!ssl || !controlSsl || dataTlsStarted_) return;
+  dataTlsStarted_ = true;
+  // The control connection's configuration carries its session for resumption.
+  ssl->setSslConfiguration(controlSsl->sslConfiguration());
+  ssl->setPeerVerifyName(QString::fromLocal8Bit(hostName_.c_str()));
+  QObject::connect(ssl, &QSslSocket::encrypted, this, &TFtpClient::onDataReady);
+  QObject::connect(ssl, &QSslSocket::sslErrors, this,
+                   [this, ssl](const QList<QSslError>& errors) { acceptCertificate(ssl, errors); });
+  ssl->startClientEncryption();
 #endif
-  onDataReady();
 }
 
 void TFtpClient::onDataReady() {
@@ -975,7 +992,13 @@ void TFtpClient::sendFileBlocks() {
       fileExhausted_ = true;
       closeLocalFile();
       dataClosing_ = true;
-      // Sends what is queued, then closes; onDataDisconnected follows (maybe right away).
+      // Closing a socket that still has unread input (a TLS 1.3 session ticket, say)
+      // resets the connection, and the server loses what it has not read yet. So a
+      // second descriptor keeps the connection while Qt closes its own; once everything
+      // is out, the connection is only half closed and the server's end is awaited.
+      lingerFd_ = ::dup(static_cast<int>(data_->socketDescriptor()));
+      // Sends what is queued (and TLS's close_notify), then closes; onDataDisconnected
+      // follows, maybe right away.
       data_->disconnectFromHost();
       return;
     }
@@ -1024,6 +1047,7 @@ void TFtpClient::onDataDisconnected() {
   if (!data_) return;
   onDataReadyRead();  // what arrived with the close
   if (!data_) return;
+  if (dataClosing_) startLingeringClose();
   if (transfer_ == Transfer::Store && !dataClosing_ && !transferBroken_) {
     // The server hung up before the whole file was sent.
     display("! Error #" + std::to_string(socketErrorNumber(QAbstractSocket::RemoteHostClosedError)) + " sending data");
@@ -1056,6 +1080,29 @@ void TFtpClient::onDataError(QAbstractSocket::SocketError error) {
   closeDataConnection(false);
   dataClosed_ = true;
   maybeFinishTransfer();
+}
+
+void TFtpClient::startLingeringClose() {
+  if (lingerFd_ < 0) return;
+  ::shutdown(lingerFd_, SHUT_WR);
+  lingerNotifier_ = new QSocketNotifier(lingerFd_, QSocketNotifier::Read, this);
+  QObject::connect(lingerNotifier_, &QSocketNotifier::activated, this, [this] {
+    char sink[4096];
+    const ssize_t n = ::read(lingerFd_, sink, sizeof sink);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) endLingeringClose();
+  });
+}
+
+void TFtpClient::endLingeringClose() {
+  if (lingerNotifier_) {
+    lingerNotifier_->setEnabled(false);
+    lingerNotifier_->deleteLater();
+    lingerNotifier_ = nullptr;
+  }
+  if (lingerFd_ >= 0) {
+    ::close(lingerFd_);
+    lingerFd_ = -1;
+  }
 }
 
 void TFtpClient::closeDataConnection(bool graceful) {

@@ -46,6 +46,7 @@
 class QFile;
 class QHostInfo;
 class QSslError;
+class QSocketNotifier;
 class QSslSocket;
 class QTcpServer;
 class QTcpSocket;
@@ -229,6 +230,7 @@ class TFtpClient : public QObject {
   void watchDataSocket();
   void onIncomingDataConnection();
   void onDataConnected();
+  void startDataTls();
   void onDataReady();  // connected, and encrypted when TLS is on
   void startTransferCommand();
   void sendFileBlocks();
@@ -238,6 +240,8 @@ class TFtpClient : public QObject {
   void onDataDisconnected();
   void onDataError(QAbstractSocket::SocketError error);
   void closeDataConnection(bool graceful);
+  void startLingeringClose();
+  void endLingeringClose();
   void maybeFinishTransfer();
   bool openLocalFileForReading();
   bool createLocalFile();
@@ -293,8 +297,12 @@ class TFtpClient : public QObject {
 
   QPointer<QTcpServer> listener_;
   QPointer<QTcpSocket> data_;
+  int lingerFd_ = -1;  // the data connection after Qt closed it, until the server's end
+  QSocketNotifier* lingerNotifier_ = nullptr;
   Transfer transfer_ = Transfer::None;
   bool dataUp_ = false;          // connected (and encrypted when TLS is on)
+  bool dataTcpUp_ = false;       // the TCP connection is made
+  bool dataTlsStarted_ = false;
   bool dataClosed_ = false;      // the data connection has been closed after the transfer
   bool dataClosing_ = false;     // we close it: the file is sent
   bool transferCommandSent_ = false;

@@ -1,6 +1,7 @@
 // Uploads every file of a local folder into a new remote folder with TFtpClient, one
 // connection, one file after the other, as the publishing run does; prints the time.
-//   quarvel_bench_ftp HOST PORT USER PASSWORD LOCAL-FOLDER REMOTE-FOLDER passive|active
+//   quarvel_bench_ftp HOST PORT USER PASSWORD LOCAL-FOLDER REMOTE-FOLDER passive|active [TLS-FINGERPRINT]
+// With a fingerprint the upload uses explicit TLS and accepts that server certificate.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,8 +11,9 @@
 #include "publish/ftp_client.h"
 
 int main(int argc, char** argv) {
-  if (argc != 8) {
-    std::fprintf(stderr, "usage: %s HOST PORT USER PASSWORD LOCAL-FOLDER REMOTE-FOLDER passive|active\n", argv[0]);
+  if (argc != 8 && argc != 9) {
+    std::fprintf(stderr, "usage: %s HOST PORT USER PASSWORD LOCAL-FOLDER REMOTE-FOLDER passive|active [TLS-FINGERPRINT]\n",
+                 argv[0]);
     return 2;
   }
   QCoreApplication app(argc, argv);
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
   client.setPassWord(argv[4]);
   client.setPassive(std::string(argv[7]) == "passive");
   client.setTimeout(120);
+  if (argc == 9) {
+    client.setUseTls(true);
+    client.setTrustedFingerprint(argv[8]);
+  }
   // QUARVEL_BENCH_TRACE=1 prints every protocol line with its time, to find stalls.
   QElapsedTimer traceClock;
   traceClock.start();

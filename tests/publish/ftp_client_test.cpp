@@ -97,7 +97,9 @@ TEST_P(FtpClientSession, FullSessionAgainstPyftpdlib) {
     EXPECT_NE(std::find(rec.displays.begin(), rec.displays.end(), "> " + c), rec.displays.end()) << c;
 
   EXPECT_EQ(readFile(server.home() + "site/empty.bin"), "");
-  EXPECT_EQ(readFile(server.home() + "site/data.bin"), data);
+  const std::string arrived = readFile(server.home() + "site/data.bin");
+  EXPECT_EQ(arrived.size(), data.size());
+  EXPECT_TRUE(arrived == data);
   EXPECT_FALSE(fileExists(server.home() + "site/exact.bin"));
   std::vector<std::string> names;
   ASSERT_TRUE(readTextLines(local.file("names.txt"), names));

@@ -107,6 +107,46 @@ ScriptedFtpServer::ScriptedFtpServer(const std::string& scriptJson) {
 
 ScriptedFtpServer::~ScriptedFtpServer() { stop(process_); }
 
+TlsFtpServer::TlsFtpServer() {
+  ensureCoreApplication();
+  home_ = dir_.path() + "home/";
+  makeFolders(home_);
+  const QString cert = QString::fromStdString(dir_.path() + "cert.pem");
+  const QString key = QString::fromStdString(dir_.path() + "key.pem");
+  QProcess openssl;
+  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+                            "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) throw std::runtime_error("openssl req failed");
+  QProcess digest;
+  digest.start("openssl", {"x509", "-noout", "-fingerprint", "-sha256", "-in", cert});
+  if (!digest.waitForFinished(10000) || digest.exitCode() != 0) throw std::runtime_error("openssl x509 failed");
+  const std::string out = digest.readAllStandardOutput().trimmed().toStdString();  // "...=AB:CD:..."
+  fingerprint_ = out.substr(out.find('=') + 1);
+
+  const std::string portFile = dir_.path() + "port";
+  process_ = std::make_unique<QProcess>();
+  process_->setStandardOutputFile(QProcess::nullDevice());
+  process_->setStandardErrorFile(QString::fromStdString(dir_.path() + "server.log"));
+  process_->start(kPython, {QString(QUARVEL_SOURCE_DIR) + "/tests/publish/tls_ftp_server.py", "--home",
+                            QString::fromStdString(home_), "--cert", cert, "--key", key, "--port-file",
+                            QString::fromStdString(portFile), "--log", QString::fromStdString(dir_.path() + "handshakes"),
+                            "--require-reuse", "--lifetime", "60"});
+  if (!process_->waitForStarted(5000)) throw std::runtime_error("TLS server does not start");
+  if (!pumpUntil([&] { return fileExists(portFile) || process_->state() != QProcess::Running; }, 8000) ||
+      !fileExists(portFile))
+    throw std::runtime_error("TLS server does not listen");
+  port_ = std::stoi(readFile(portFile));
+}
+
+TlsFtpServer::~TlsFtpServer() { stop(process_); }
+
+std::vector<std::string> TlsFtpServer::dataHandshakes() const {
+  std::vector<std::string> lines;
+  std::ifstream in(dir_.path() + "handshakes");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 std::vector<std::string> ScriptedFtpServer::transcript() const {
   std::vector<std::string> lines;
   std::ifstream in(dir_.path() + "transcript.txt");

@@ -52,6 +52,28 @@ class ScriptedFtpServer {
   std::unique_ptr<QProcess> process_;
 };
 
+// pyftpdlib demanding explicit TLS on control and data connections, with a self-signed
+// certificate for 127.0.0.1 made by the test; data connections that do not resume the
+// control connection's TLS session are refused.
+class TlsFtpServer {
+ public:
+  TlsFtpServer();
+  ~TlsFtpServer();
+  int port() const { return port_; }
+  const std::string& home() const { return home_; }
+  // SHA-256 of the server certificate, hex pairs joined by ":".
+  const std::string& fingerprint() const { return fingerprint_; }
+  // "reused" or "fresh" per data connection, in order.
+  std::vector<std::string> dataHandshakes() const;
+
+ private:
+  TempDir dir_;
+  std::string home_;
+  std::string fingerprint_;
+  int port_ = 0;
+  std::unique_ptr<QProcess> process_;
+};
+
 // Attaches to a client and records its events.
 struct FtpRecorder {
   explicit FtpRecorder(TFtpClient& client);
