@@ -415,6 +415,7 @@ void Table::openWith(bool exclusive) {
       conn->exclusive = true;
     }
     conn->exec("PRAGMA synchronous=NORMAL");
+    conn->exec("PRAGMA cache_size=-8192");  // 8 MiB: bulk inserts keep their index pages
     registry[key] = conn;
   }
   std::shared_ptr<Connection> previous = conn_;
@@ -543,6 +544,8 @@ void Table::readSchema() {
     indexes_.push_back(index);
   }
   dirty_.assign(fields_.size(), false);
+  insertSql_[0].clear();
+  insertSql_[1].clear();
   int wanted = -1;
   for (size_t i = 0; i < indexes_.size(); ++i)
     if (!wantedIndex_.empty() && sameText(indexes_[i].name, wantedIndex_)) wanted = static_cast<int>(i);
@@ -1316,16 +1319,23 @@ void Table::post() {
   const std::string table = quoteName(tableName_);
   Row stored = editBuffer_;
   if (state_ == State::Insert) {
-    std::string cols, marks;
-    std::vector<Value> params;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-      if (static_cast<int>(i) == autoIncField_ && editBuffer_.values[i].isNull()) continue;
-      cols += (cols.empty() ? "" : ", ") + quoteName(fields_[i].name);
-      marks += marks.empty() ? "?" : ", ?";
-      params.push_back(toStored(static_cast<int>(i), editBuffer_.values[i]));
+    const bool numbered = autoIncField_ >= 0 && editBuffer_.values[static_cast<size_t>(autoIncField_)].isNull();
+    std::string& sql = insertSql_[numbered ? 1 : 0];
+    if (sql.empty()) {
+      std::string cols, marks;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        if (numbered && static_cast<int>(i) == autoIncField_) continue;
+        cols += (cols.empty() ? "" : ", ") + quoteName(fields_[i].name);
+        marks += marks.empty() ? "?" : ", ?";
+      }
+      sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
     }
-    sqlite3_stmt* stmt = conn_->prepare("INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")");
-    bindAll(stmt, params);
+    sqlite3_stmt* stmt = conn_->prepare(sql);
+    int param = 1;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      if (numbered && static_cast<int>(i) == autoIncField_) continue;
+      bindValue(stmt, param++, toStored(static_cast<int>(i), editBuffer_.values[i]));
+    }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) conn_->fail(rc);

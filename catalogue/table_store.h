@@ -345,6 +345,7 @@ class Table {
   int disableCount_ = 0;
   bool pendingNotify_ = false;
   std::vector<bool> dirty_;  // fields changed in the edit buffer
+  std::string insertSql_[2];  // without / with a store-numbered key
 };
 
 // Batches the posts of bulk work (import, renumbering, emptying) into few transactions.
