@@ -141,7 +141,12 @@ QWidget* ArticlePages::buildDetailPage() {
   grid->setColumnStretch(0, 1);
   // Bound to the article table by the article editing code.
   body->setEnabled(false);
-  v->addWidget(body, 1);
+  // Scrolls in a small window instead of forcing the window's height.
+  auto* scroll = named(new QScrollArea(page), "DetailScroll");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(body);
+  v->addWidget(scroll, 1);
   return page;
 }
 

@@ -33,6 +33,7 @@
 #include "core/program_version.h"
 #include "core/qt_text.h"
 #include "core/stored_values.h"
+#include "import/forms/import_commands.h"
 
 namespace quarvel {
 
@@ -64,6 +65,34 @@ QAction* action(QObject* parent, const QString& caption, const char* name) {
 void notYetAvailable(QAction* a) {
   a->setEnabled(false);
   a->setStatusTip(QStringLiteral("In dieser Version noch nicht verfügbar"));
+}
+
+// A clipboard: board with a clip, for pasting.
+QIcon pasteIcon() {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 70, 120), 1.6));
+  p.setBrush(QColor(235, 220, 180));
+  p.drawRoundedRect(QRectF(5, 4, 14, 17), 2, 2);
+  p.setBrush(QColor(40, 70, 120));
+  p.drawRect(QRectF(9, 2.5, 6, 3.5));
+  p.drawLine(QPointF(8, 11), QPointF(16, 11));
+  p.drawLine(QPointF(8, 15), QPointF(14, 15));
+  return QIcon(pixmap);
+}
+
+QIcon searchIcon() {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 70, 120), 2.2));
+  p.drawEllipse(QRectF(4, 4, 11, 11));
+  p.setPen(QPen(QColor(40, 70, 120), 3.0, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(14, 14), QPointF(20, 20));
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -190,8 +219,8 @@ void TCatalogueForm::createCommands() {
   c.moveArticleDown = button(QStringLiteral("Artikel nach unten verschieben"), "tbMoveDown", s->standardIcon(QStyle::SP_ArrowDown));
   c.cutArticleButton = button(QStringLiteral("Artikel ausschneiden"), "tbCut", glyphIcon(QStringLiteral("\u2702")));
   c.copyArticleButton = button(QStringLiteral("Artikel in Zwischenablage kopieren"), "tbCopy", glyphIcon(QStringLiteral("\u2750")));
-  c.pasteArticleButton = button(QStringLiteral("Artikel aus Zwischenablage einfügen"), "tbPaste", glyphIcon(QStringLiteral("\u2398")));
-  c.searchInView = button(QStringLiteral("Artikel suchen"), "tbSearch", glyphIcon(QStringLiteral("\u2315")));
+  c.pasteArticleButton = button(QStringLiteral("Artikel aus Zwischenablage einfügen"), "tbPaste", pasteIcon());
+  c.searchInView = button(QStringLiteral("Artikel suchen"), "tbSearch", searchIcon());
   c.buildShopButton = button(QStringLiteral("Onlineshop erzeugen und anzeigen"), "tbBuild", glyphIcon(QStringLiteral("\u2692"), QColor(20, 110, 40)));
   c.publishButton = button(QStringLiteral("Onlineshop veröffentlichen"), "tbPublish", glyphIcon(QStringLiteral("\u21EA"), QColor(20, 110, 40)));
   c.moveGroupUpButton = button(QStringLiteral("Warengruppe nach oben verschieben"), "tbGroupUp", s->standardIcon(QStyle::SP_ArrowUp));
@@ -371,6 +400,25 @@ void TCatalogueForm::createWindows() {
   settingsForm_ = new TSettingsForm(shopSettings(), derivedShopValues(), this);
   settingsForm_->setImagesFolder(appFolders().ImagesFolder);
   buildLogForm_ = new TBuildLogForm(this);
+  createImportCommands();
+}
+
+void TCatalogueForm::createImportCommands() {
+  if (!tdm_) return;
+  ImportCommands::Hooks hooks;
+  // As on the first show: the tree is read again from the group table.
+  hooks.buildGroupTree = [this] { groupTree_->clearGroups(); };
+  hooks.showHelp = [](const std::string& topic) { showHelpTopic(topic); };
+  auto* imports = new ImportCommands(*tdm_, appFolders(), this, std::move(hooks));
+  const std::pair<QAction*, void (ImportCommands::*)()> actions[] = {
+      {commands_.importFromDatabase, &ImportCommands::importFromDatabase},
+      {commands_.importVersion1Professional, &ImportCommands::importVersion1Professional},
+      {commands_.importVersion1, &ImportCommands::importVersion1}};
+  for (const auto& [a, command] : actions) {
+    connect(a, &QAction::triggered, imports, command);
+    a->setEnabled(true);
+    a->setStatusTip({});
+  }
 }
 
 void TCatalogueForm::showEvent(QShowEvent* event) {
@@ -419,9 +467,8 @@ void TCatalogueForm::hideUnofferedFeatures() {
 void TCatalogueForm::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
   if (!event->isAccepted()) return;
-  // The windows it owns close with it; the application ends here.
+  // The windows it owns close with it, so the application ends.
   if (buildLogForm_) buildLogForm_->hide();
-  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TCatalogueForm::changeEvent(QEvent* event) {

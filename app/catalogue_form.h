@@ -166,6 +166,8 @@ class TCatalogueForm : public QMainWindow {
   void firstShow();
   void hideUnofferedFeatures();
   void applyShopSettings();
+  // "Katalogdaten &importieren...": the import windows and their commands.
+  void createImportCommands();
 
   Commands commands_{};
   WindowStore* store_;

@@ -77,12 +77,12 @@ PageControl::PageControl(QWidget* parent) : QWidget(parent) {
   stack_->setFrameShape(QFrame::StyledPanel);
   layout->addWidget(tabArea_);
   layout->addWidget(stack_, 1);
-  // Tabs drawn flat with a frame, the chosen one raised like a tab.
+  // Tabs drawn with a frame, the chosen one lighter.
   tabArea_->setStyleSheet(
       "QToolButton { border: 1px solid palette(mid); border-bottom: none; padding: 3px 9px;"
       " margin: 2px 1px 0 0; background: palette(button); border-top-left-radius: 3px;"
       " border-top-right-radius: 3px; }"
-      "QToolButton:checked { background: palette(window); font-weight: bold; }");
+      "QToolButton:checked { background: palette(base); border-color: palette(dark); }");
   connect(tabs_, &QButtonGroup::idClicked, this, &PageControl::setCurrentIndex);
 }
 

@@ -685,8 +685,11 @@ bool TSettingsForm::checkField(QLineEdit* field) {
   // A size put into range is valid now; the focus only comes back to show it.
   if (result.text == typed) invalidField_ = field;
   QPointer<QLineEdit> target = field;
-  QTimer::singleShot(0, this, [target] {
+  QTimer::singleShot(0, this, [this, target] {
     if (!target) return;
+    // Left by switching pages: back to the field's page.
+    for (int i = 0; i < pages_->count(); ++i)
+      if (pages_->page(i)->isAncestorOf(target) && pages_->currentIndex() != i) pages_->setCurrentIndex(i);
     target->setFocus();
     target->selectAll();
   });

@@ -1,6 +1,7 @@
 #include "app/window_store.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
@@ -21,8 +22,6 @@ std::vector<WindowStore*>& allStores() {
   return stores;
 }
 
-bool shuttingDown = false;
-
 QRect screenGeometry(const QWidget* w) {
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -41,6 +40,11 @@ WindowStore::WindowStore(QWidget* window, std::string section, Keeps keeps)
     : QObject(window), window_(window), section_(std::move(section)), keeps_(keeps) {
   window_->installEventFilter(this);
   allStores().push_back(this);
+  // Dialogs close by finishing, without a close event.
+  if (auto* dialog = qobject_cast<QDialog*>(window_))
+    connect(dialog, &QDialog::finished, this, [this] {
+      if (automatic_ && !saved_) save(false);
+    });
 }
 
 WindowStore::~WindowStore() {
@@ -65,6 +69,7 @@ void WindowStore::addIntegerProperty(const std::string& control, const std::stri
 
 void WindowStore::restore() {
   saved_ = false;
+  closing_ = false;
   if (iniFileName_.empty()) return;
   try {
     const IniFile ini(iniFileName_);
@@ -91,6 +96,7 @@ void WindowStore::applyPlacement(const RestoredPlacement& placement) {
       window_->move(r.left, r.top);
     else
       window_->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    normalRect_ = window_->geometry();
   } else if (designCentred_) {
     const QRect screen = screenGeometry(window_);
     window_->move(screen.center() - window_->rect().center());
@@ -125,8 +131,10 @@ void WindowStore::save(bool closingDown) {
                 : window_->isMaximized() ? ShowCmd::Maximized
                                          : ShowCmd::Normal;
     p.pixelsPerInch = pixelsPerInch(window_);
-    const bool hasNormal = (window_->isMaximized() || window_->isMinimized()) && window_->normalGeometry().isValid();
-    p.normalPos = toPlacement(hasNormal ? window_->normalGeometry() : window_->geometry());
+    QRect normal = window_->geometry();
+    if (window_->isMaximized() || window_->isMinimized())
+      normal = normalRect_.isValid() ? normalRect_ : window_->normalGeometry();
+    p.normalPos = toPlacement(normal);
     const QRect screen = screenGeometry(window_);
     writeWindowPlacement(ini, section_, p, screen.width(), screen.height(), closingDown);
     for (const auto& prop : properties_) prop.save(ini, section_);
@@ -138,17 +146,23 @@ void WindowStore::save(bool closingDown) {
 }
 
 void WindowStore::saveUnsavedStores() {
-  shuttingDown = true;
   for (WindowStore* store : std::vector<WindowStore*>(allStores()))
     if (store->automatic_ && !store->saved_) store->save(true);
 }
 
 bool WindowStore::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && automatic_ && !shuttingDown) {
+  if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+    normalRect_ = window_->geometry();
+  if (watched == window_ && automatic_) {
     if (event->type() == QEvent::Show && !event->spontaneous()) {
       restore();
-    } else if (event->type() == QEvent::Hide && !event->spontaneous() && !window_->isMinimized()) {
-      save(false);
+    } else if (event->type() == QEvent::Close) {
+      closing_ = true;
+    } else if (event->type() == QEvent::Hide && closing_) {
+      // The close was accepted; a refused one leaves the window shown.
+      closing_ = false;
+      if (!saved_) save(false);
     }
   }
   return QObject::eventFilter(watched, event);

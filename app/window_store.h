@@ -2,13 +2,15 @@
 // settings file, in the section named after the window's class.
 //
 // Automatic moments (unless switched off): restore each time the window is shown, save
-// when it is closed (hidden) by the program or the user. At program end,
+// when it is closed with the close accepted (a dialog: when it finishes). A window that
+// is merely destroyed is not saved by itself. At program end,
 // saveUnsavedStores() saves every store whose window was not saved since it was last
 // shown, with "Visible" = "True". A store without a settings file name does nothing.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +76,10 @@ class WindowStore : public QObject {
   bool designCentred_ = false;
   bool mainWindow_ = false;
   bool saved_ = false;
+  bool closing_ = false;  // a close event came; the hide that follows is the close
+  // The last rectangle seen in the normal state (Qt does not keep one for a window
+  // maximized before it was first shown).
+  QRect normalRect_;
   struct Property {
     SaveFunction save;
     RestoreFunction restore;

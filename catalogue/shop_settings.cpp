@@ -342,7 +342,7 @@ SettingFieldCheckResult checkSettingField(SettingFieldCheck check, std::string_v
     }
     case SettingFieldCheck::PayboxUrl:
       if (upperCase(text).find("/QZ/") == std::string::npos) {
-        result.message = utf8ToCp1252("Die Paybox URL ist ungültig.");
+        result.message = "Die Paybox URL ist ungültig.";
         result.keepFocus = true;
       }
       break;
