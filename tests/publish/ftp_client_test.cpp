@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTimer>
 #include <random>
 
 #include "core/file_util.h"
@@ -550,6 +551,35 @@ TEST(FtpClientFailures, StalledTransferTimesOutAndAbortIsImmediate) {
   EXPECT_FALSE(client.isConnected());
   pumpUntil([&] { return rec.done.size() == 2; }, 2000);
   EXPECT_EQ(rec.done.back(), std::make_pair(FtpRequest::Put, 426));
+}
+
+// The publishing run's watchdog: a timer fires inside a waiting put, aborts, logs in again
+// and goes on; the interrupted put then returns false and the new session is usable.
+TEST(FtpClientFailures, RecoveryFromATimerInsideAWaitingPut) {
+  ensureCoreApplication();
+  TempDir local;
+  writeFile(local.file("big.bin"), randomBytes(16 << 20, 6));
+  ScriptedFtpServer server(R"({"stor_stall": 10000})");
+  TFtpClient client;
+  configureClient(client, server.port(), true);
+  FtpRecorder rec(client);
+  ASSERT_TRUE(client.open());
+  bool reconnected = false, typed = false;
+  QTimer::singleShot(400, [&] {
+    client.abort();
+    reconnected = client.open();
+    typed = client.binaryType();
+  });
+  client.setLocalFileName(local.file("big.bin"));
+  client.setHostFileName("big.bin");
+  EXPECT_FALSE(client.put());
+  EXPECT_TRUE(reconnected);
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(client.isConnected());
+  EXPECT_EQ(client.state(), FtpState::Ready);
+  EXPECT_EQ(rec.connectedEvents, 2);
+  EXPECT_EQ(server.transcript(), (std::vector<std::string>{"USER alice", "PASS secret", "PASV", "STOR big.bin",
+                                                           "USER alice", "PASS secret", "TYPE I"}));
 }
 
 TEST(FtpClientFailures, ExceptionInEventHandlerBecomesBackgroundError) {
