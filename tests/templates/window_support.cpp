@@ -1,0 +1,110 @@
+#include "window_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QPixmap>
+#include <QTimer>
+
+#include "catalogue/catalogue_schema.h"
+
+namespace quarvel::test {
+
+namespace {
+
+void ensureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "quarvel-window-tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+void poll(std::function<QWidget*()> find, std::function<void(QWidget*)> action, int timeoutMs, const char* what) {
+  auto* timer = new QTimer;
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, find, action, timeoutMs, what] {
+    if (QWidget* w = find()) {
+      timer->stop();
+      timer->deleteLater();
+      action(w);
+      return;
+    }
+    if (clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << what << " did not appear";
+      // Don't leave the test hanging in an exec() nobody answers.
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    }
+  });
+  timer->start(10);
+}
+
+}  // namespace
+
+WindowTest::WindowTest() {
+  ensureApplication();
+  folders = AppFolders::fromExecutable(dir.path() + "quarvel");
+  setAppFolders(folders);
+  createMissingCatalogueTables(folders.DataFolder);
+  sink = std::make_unique<ScopedMessageSink>(&answers);
+  tdm = std::make_unique<Tdm>(folders.DataFolder);
+}
+
+WindowTest::~WindowTest() = default;
+
+long long WindowTest::addGroup(const std::string& name) {
+  Table& g = tdm->ProductGroups;
+  g.append();
+  g["ProductGroup"].setString(name);
+  g["Parent"].setInteger(0);
+  g["Sequence"].setInteger(g.recordCount());
+  g.post();
+  return g["Count"].asInteger();
+}
+
+long long WindowTest::addArticle(const std::string& number) {
+  Table& c = tdm->Catalogue;
+  c.append();
+  c["ItemNumber"].setString(number);
+  c.post();
+  return c["Count"].asInteger();
+}
+
+void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs) {
+  poll(
+      [match]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->isVisible() && match(modal) ? modal : nullptr;
+      },
+      action, timeoutMs, "modal window");
+}
+
+void answerInput(const QString* text) {
+  const QString answer = text ? *text : QString();
+  const bool ok = text != nullptr;
+  whenDialog<QInputDialog>([answer, ok](QInputDialog* d) {
+    if (!ok) {
+      d->reject();
+      return;
+    }
+    d->setTextValue(answer);
+    d->accept();
+  });
+}
+
+void whenPopup(std::function<void(QWidget*)> action, int timeoutMs) {
+  poll([]() -> QWidget* { return QApplication::activePopupWidget(); }, action, timeoutMs, "popup menu");
+}
+
+std::string saveScreenshot(QWidget* widget, const std::string& name) {
+  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(folder);
+  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
+  widget->grab().save(path);
+  return path.toStdString();
+}
+
+}  // namespace quarvel::test

@@ -1,0 +1,56 @@
+// What the window tests of this folder share: the application, a program folder with
+// fresh catalogue tables, scripted message answers, waiting for dialogs, screenshots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue/tdm.h"
+#include "core/app_folders.h"
+#include "core/messages.h"
+#include "support/temp_dir.h"
+
+namespace quarvel::test {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest();
+  ~WindowTest() override;
+
+  // Appends a group and returns its Count.
+  long long addGroup(const std::string& name);
+  // Appends an article to the current group and returns its Count.
+  long long addArticle(const std::string& number);
+
+  TempDir dir;
+  AppFolders folders;
+  ScriptedMessages answers;
+  std::unique_ptr<ScopedMessageSink> sink;
+  std::unique_ptr<Tdm> tdm;
+};
+
+// Runs `action` once a visible modal window for which `match` holds is up (polling), so a
+// test can drive dialogs that exec() opens. Fails the test when none comes.
+void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+template <class Dialog>
+void whenDialog(std::function<void(Dialog*)> action, int timeoutMs = 5000) {
+  whenModal([](QWidget* w) { return qobject_cast<Dialog*>(w) != nullptr; },
+            [action](QWidget* w) { action(qobject_cast<Dialog*>(w)); }, timeoutMs);
+}
+
+// Answers the next QInputDialog with `text` (OK) or cancels it (nullptr).
+void answerInput(const QString* text);
+
+// Runs `action` once a popup menu is open.
+void whenPopup(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+// Saves the widget's picture under the build folder's "screenshots"; returns the path.
+std::string saveScreenshot(QWidget* widget, const std::string& name);
+
+}  // namespace quarvel::test
