@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <functional>
+#include <random>
 
 #include "pictures/jpeg_codec.h"
 #include "pictures/picture_fixtures.h"
@@ -249,6 +250,44 @@ TEST(PictureLoading, BrokenFilesGiveAGermanErrorNotACrash) {
       if (std::getenv("SHOW_MESSAGES")) std::printf("%-40s %s\n", c.name, e.what());
     }
   }
+}
+
+TEST(PictureLoading, RandomlyDamagedFilesNeverCrash) {
+  quarvel::test::TempDir dir;
+  const RgbImage picture = test::photoLike(24, 16);
+  std::vector<std::uint8_t> indexes(24 * 16);
+  for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<std::uint8_t>(i % 4);
+  std::vector<std::uint8_t> rgba;
+  for (size_t i = 0; i < picture.byteCount(); i += 3)
+    rgba.insert(rgba.end(), {picture.data()[i], picture.data()[i + 1], picture.data()[i + 2], static_cast<std::uint8_t>(i)});
+  const std::string files[] = {
+      test::jpegFile(picture),
+      test::jpegFile(picture, test::JpegKind::AdobeCmyk, 80, 6),
+      test::pngFile({24, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, rgba, {}, {}}),
+      test::gifFile(24, 16, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {{2, 2, 20, 12, indexes, 3, true}}),
+      test::tiffFile(dir.file("m.tif"), picture, 16, 2),
+      test::bmpFile(picture, 8),
+  };
+  std::mt19937 random(20240611);
+  int loaded = 0, refused = 0;
+  for (const std::string& original : files) {
+    for (int round = 0; round < 300; ++round) {
+      std::string damaged = original;
+      const int flips = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] = static_cast<char>(random());
+      if (round % 3 == 0) damaged.resize(random() % damaged.size());
+      try {
+        const RgbImage p = decodePicture(damaged);
+        EXPECT_FALSE(p.isEmpty());
+        ++loaded;
+      } catch (const PictureError& e) {
+        EXPECT_STRNE(e.what(), "");
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(loaded, 0);
 }
 
 TEST(PictureLoading, MissingAndEmptyFiles) {
