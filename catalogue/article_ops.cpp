@@ -114,7 +114,12 @@ void ArticleCommands::firstArticle() { tdm_.Catalogue.first(); }
 void ArticleCommands::priorArticle() { tdm_.Catalogue.prior(); }
 void ArticleCommands::nextArticle() { tdm_.Catalogue.next(); }
 void ArticleCommands::lastArticle() { tdm_.Catalogue.last(); }
-void ArticleCommands::saveChanges() { tdm_.PostPendingEdits(); }
+// Unlike closing the program, saving shows why a record cannot be posted and keeps the
+// edit, so a mistyped value is corrected instead of silently lost.
+void ArticleCommands::saveChanges() {
+  tdm_.Catalogue.checkBrowseMode();
+  tdm_.ProductGroups.checkBrowseMode();
+}
 
 bool ArticleCommands::deleteArticle() {
   Table& articles = tdm_.Catalogue;

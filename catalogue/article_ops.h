@@ -33,7 +33,8 @@ class ArticleCommands {
   void priorArticle();
   void nextArticle();
   void lastArticle();
-  // "Änderungen speichern".
+  // "Änderungen speichern": posts the article and the group table; a table error is
+  // passed on and the record stays in edit state.
   void saveChanges();
   // The current article, after the record rules' question; a new article that was never
   // posted is only discarded. False when nothing was deleted.

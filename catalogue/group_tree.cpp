@@ -25,9 +25,12 @@ std::string parentFilter(long long parent) { return "Parent='" + std::to_string(
 
 int GroupTreeNode::row() const {
   if (!parent) return 0;
+  // Views ask for rows all the time: the last position is checked first.
   const auto& siblings = parent->children;
+  if (rowHint >= 0 && static_cast<size_t>(rowHint) < siblings.size() && siblings[static_cast<size_t>(rowHint)].get() == this)
+    return rowHint;
   for (size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i].get() == this) return static_cast<int>(i);
+    if (siblings[i].get() == this) return rowHint = static_cast<int>(i);
   return -1;
 }
 
@@ -103,6 +106,7 @@ void ProductGroupTree::BuildGroupTree() {
         child->text = std::move(row.name);
         child->number = row.count;
         child->parent = node;
+        child->rowHint = static_cast<int>(node->children.size());
         byNumber_[row.count] = child.get();
         node->children.push_back(std::move(child));
       }
@@ -207,6 +211,7 @@ GroupTreeNode* ProductGroupTree::addNode(GroupTreeNode* parent, std::string text
   node->text = std::move(text);
   node->number = number;
   node->parent = parent;
+  node->rowHint = row;
   GroupTreeNode* added = node.get();
   parent->children.push_back(std::move(node));
   byNumber_[number] = added;

@@ -23,6 +23,7 @@ struct GroupTreeNode {
   long long number = 0;  // the group's Count; 0 for the root
   GroupTreeNode* parent = nullptr;
   std::vector<std::unique_ptr<GroupTreeNode>> children;
+  mutable int rowHint = 0;  // where row() found the node last time
 
   bool isRoot() const { return parent == nullptr; }
   // Position among the parent's children (0 for the root).

@@ -1,5 +1,6 @@
 #include "import/forms/v1_import_form.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,18 @@ void TImportV1FormBase::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   hasRun_ = false;
   updateStartButton();
+}
+
+void TImportV1FormBase::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TImportV1FormBase::reject() {
+  if (!running_) QDialog::reject();
 }
 
 void TImportV1FormBase::updateStartButton() {

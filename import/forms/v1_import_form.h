@@ -34,10 +34,13 @@ class TImportV1FormBase : public QDialog {
  public slots:
   void browse();       // "..."
   void startImport();  // "Import starten"
+  // Closing is refused while a run works (the Professional run lets events through).
+  void reject() override;
 
  protected:
   TImportV1FormBase(Tdm& tdm, const AppFolders& folders, V1Edition edition, QWidget* parent);
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void updateStartButton();

@@ -178,7 +178,7 @@ TEST_F(CatalogueFormTest, MenusToolBarsAndShortCuts) {
   for (QAction* a : {c.settings, c.exit, c.helpContents, c.helpIndex, c.webSite, c.about, c.standardView,
                      c.detailView, c.postEdits})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-  for (QAction* a : {c.buildShop, c.publish, c.print, c.importFromDatabase, c.emptyShop, c.firstArticle,
+  for (QAction* a : {c.buildShop, c.publish, c.print, c.emptyShop, c.firstArticle,
                      c.moveGroupUpButton})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 

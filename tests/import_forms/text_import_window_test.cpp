@@ -262,6 +262,15 @@ TEST_F(TextImportWindowTest, SourceKindPresetsAndCancelledSettings) {
   select(form()->lbKatalog(), "Preis");
   QTest::mouseClick(form()->addTargetButton(), Qt::LeftButton);
   EXPECT_EQ(form()->lboxZuordnungen()->count(), 0);
+
+  // More than 100 names: the window says so and takes the first 100.
+  std::string header;
+  for (int i = 1; i <= 105; ++i) header += (i > 1 ? ";C" : "C") + std::to_string(i);
+  messages.log.clear();
+  chooseFile("breit.csv", header + "\r\n");
+  EXPECT_EQ(form()->lbImport()->count(), 100);
+  ASSERT_EQ(shownMessages().size(), 1u);
+  EXPECT_EQ(shownMessages()[0], "Die erste Zeile ergibt 105 Spalten; übernommen werden nur die ersten 100.");
   form()->hide();
 }
 

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "catalogue/shop_settings.h"
+#include "core/ini_file.h"
+#include "support/temp_dir.h"
+
+using namespace quarvel;
+
+namespace {
+
+struct CliRun {
+  int exitCode;
+  std::string output;
+};
+
+// The command line and the output are UTF-8, whatever this file's literals become.
+// Runs quarvel-cli on a program folder; arguments are passed through the shell quoted.
+CliRun cli(const std::string& folder, const std::string& arguments) {
+  const std::string command = std::string(QUARVEL_BINARY_DIR) + "/program/quarvel-cli --program-folder '" + folder +
+                              "' settings " + arguments + " 2>&1";
+  CliRun run{0, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) run.output.append(buf, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace
+
+TEST(SettingsCommand, GetAndSetShopSettingsAndRawKeys) {
+  test::TempDir dir;
+  EXPECT_EQ(cli(dir.path(), "get edCurrency1").output, "1,95583\n");  // the default without a file
+  EXPECT_EQ(cli(dir.path(), "set edShopName 'G\xC3\xA4rtnerei \"Gr\xC3\xBCn\"'").exitCode, 0);
+  EXPECT_EQ(cli(dir.path(), "set edVKost1 3").exitCode, 0);
+  EXPECT_EQ(cli(dir.path(), "set edFTPPasswd geheim").exitCode, 0);
+  EXPECT_EQ(cli(dir.path(), "set cbShowVAT true").exitCode, 0);
+  EXPECT_EQ(cli(dir.path(), "set memoPayments Vorkasse '' Rechnung").exitCode, 0);
+  EXPECT_EQ(cli(dir.path(), "set TCatalogueForm:TemplatePath /vorlagen/sommer/").exitCode, 0);
+
+  const IniFile ini(dir.path() + "quarvel.ini");
+  ShopSettings s;
+  s.load(ini);
+  EXPECT_EQ(s.edShopName, "G\xE4rtnerei \"Gr\xFCn\"");
+  EXPECT_EQ(s.edVKost1, "3,00");
+  EXPECT_EQ(s.edFTPPasswd, "geheim");
+  EXPECT_EQ(ini.readString("TSettingsForm", "edFTPPasswd_Text", ""), "5A" + scramblePassword("geheim"));
+  EXPECT_TRUE(s.cbShowVAT);
+  EXPECT_EQ(s.memoPayments, (std::vector<std::string>{"Vorkasse", "", "Rechnung"}));
+  EXPECT_EQ(cli(dir.path(), "get edShopName").output, "G\xC3\xA4rtnerei \"Gr\xC3\xBCn\"\n");
+  EXPECT_EQ(cli(dir.path(), "get edFTPPasswd").output, "geheim\n");
+  EXPECT_EQ(cli(dir.path(), "get memoPayments").output, "Vorkasse\n\nRechnung\n");
+  EXPECT_EQ(cli(dir.path(), "get TCatalogueForm:TemplatePath").output, "/vorlagen/sommer/\n");
+
+  // Refused values leave the file as it was.
+  const CliRun bad = cli(dir.path(), "set edWidth1 breit");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.output.find("ung\xC3\xBCltig"), std::string::npos);
+  EXPECT_EQ(cli(dir.path(), "set edPayboxID http://x/").exitCode, 1);
+  EXPECT_EQ(cli(dir.path(), "set cbShowVAT vielleicht").exitCode, 1);
+  EXPECT_EQ(cli(dir.path(), "set edWidth1 700").exitCode, 0);  // put into range, as the window does
+  EXPECT_EQ(cli(dir.path(), "get edWidth1").output, "640\n");
+  EXPECT_EQ(cli(dir.path(), "get gibtsnicht").exitCode, 2);
+  EXPECT_EQ(cli(dir.path(), "get TCatalogueForm:NormPos").exitCode, 1);
+  const CliRun list = cli(dir.path(), "list");
+  EXPECT_EQ(list.exitCode, 0);
+  EXPECT_NE(list.output.find("edVKost1_Text=3,00\n"), std::string::npos);
+  EXPECT_NE(list.output.find("OrderScriptUrl="), std::string::npos);
+}
