@@ -314,22 +314,40 @@ TEST(StoreErrors, BadFilesGiveClearErrorsAndStayUntouched) {
 }
 
 TEST(StoreErrors, ReadOnlyFolderReportsInsteadOfCrashing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;
   createTableFile(dir.path(), smallDef());
   const std::string before = test::readFile(dir.file("items.db"));
   chmod(dir.path().c_str(), 0555);
   chmod(dir.file("items.db").c_str(), 0444);
-  Table t(dir.path(), "items.db");
-  try {
-    t.open();
-    t.append();
-    t["Name"].setString("x");
-    t.post();
-    FAIL() << "wrote into a read-only folder";
-  } catch (const TableError&) {
+  // 0: refused with a message, 1: written, 2: refused without a message.
+  auto tryToWrite = [&]() -> int {
+    Table t(dir.path(), "items.db");
+    try {
+      t.open();
+      t.append();
+      t["Name"].setString("x");
+      t.post();
+      return 1;
+    } catch (const TableError& e) {
+      return e.what()[0] ? 0 : 2;
+    }
+  };
+  int outcome;
+  if (geteuid() != 0) {
+    outcome = tryToWrite();
+  } else {
+    // Root ignores folder permissions: the attempt runs as an unprivileged user.
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+      _exit(tryToWrite());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome = WIFEXITED(status) ? WEXITSTATUS(status) : 4;
   }
   chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(outcome, 0) << "1: wrote into a read-only folder, 2: no message, 3: no unprivileged user, 4: crashed";
   EXPECT_EQ(test::readFile(dir.file("items.db")), before);
 }
 
