@@ -1180,14 +1180,31 @@ bool Table::locateFields(const std::vector<std::string>& names, const std::vecto
   checkBrowseMode();
   std::vector<Value> params;
   std::string where = viewCondition(params);
+  // When a located field has an index of its own, that index is the narrow one: a field
+  // that only leads the view's order index (a group number, say) would otherwise make the
+  // planner walk the whole group in view order. "+col" keeps such a term out of the plan.
+  std::vector<int> located;
+  for (const std::string& name : names) {
+    const int f = fieldIndex(name);
+    if (f < 0) throw TableError("Feld '" + name + "' nicht gefunden (Tabelle " + fileName_ + ").");
+    located.push_back(f);
+  }
+  const int orderLead = orderFields_.empty() ? -1 : orderFields_.front();
+  auto leadsAnIndex = [&](int f) {
+    return std::any_of(indexes_.begin(), indexes_.end(), [&](const IndexDef& index) {
+      return !index.fields.empty() && fieldIndex(index.fields.front()) == f;
+    });
+  };
+  const bool narrowIndex =
+      std::any_of(located.begin(), located.end(), [&](int f) { return f != orderLead && leadsAnIndex(f); });
   // Non-ASCII texts without regard to case: narrow by index, compare folded here.
   std::vector<std::pair<int, std::string>> foldedChecks;
   for (size_t i = 0; i < names.size(); ++i) {
-    const int f = fieldIndex(names[i]);
-    if (f < 0) throw TableError("Feld '" + names[i] + "' nicht gefunden (Tabelle " + fileName_ + ").");
+    const int f = located[i];
     const std::string& value = i < values.size() ? values[i] : std::string();
     const FieldDef& d = fields_[static_cast<size_t>(f)];
-    const std::string col = quoteName(d.name);
+    const bool keepOutOfPlan = narrowIndex && f == orderLead;
+    const std::string col = (keepOutOfPlan ? "+" : "") + quoteName(d.name);
     if (isTextType(d.type)) {
       if (value.empty()) {
         where += " AND IFNULL(" + col + ", '') = ''";

@@ -199,3 +199,28 @@ TEST_F(CatalogueTest, BulkScopeKeepsWhatWasPostedBeforeAnError) {
   tdm->setGroupLinkActive(false);
   EXPECT_EQ(numbers(), "1 2");
 }
+
+// Finding an article by group and number must search the number's index, not walk the
+// group in view order: the plan of the statement the store really ran is checked.
+TEST_F(CatalogueTest, LocateByGroupAndNumberSearchesTheNumberIndex) {
+  const long long shoes = addGroup("Schuhe");
+  for (int i = 0; i < 50; ++i) addArticle("A" + std::to_string(i));
+  tdm->setGroupLinkActive(false);
+  Table& c = tdm->Catalogue;
+  EXPECT_FALSE(c.locateFields({"ProductGroup", "ItemNumber"}, {std::to_string(shoes), "a17"}, false));
+  EXPECT_TRUE(c.locateFields({"ProductGroup", "ItemNumber"}, {std::to_string(shoes), "A17"}, false));
+  EXPECT_EQ(c["ItemNumber"].asString(), "A17");
+  EXPECT_FALSE(c.locateFields({"ProductGroup", "ItemNumber"}, {std::to_string(shoes + 1), "A17"}, false));
+  EXPECT_EQ(c["ItemNumber"].asString(), "A17");
+
+  std::string plan;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(c.connection(), nullptr); s; s = sqlite3_next_stmt(c.connection(), s)) {
+    const std::string sql = sqlite3_sql(s);
+    if (sql.find("\"ItemNumber\" = ?") == std::string::npos || sql.rfind("SELECT", 0) != 0) continue;
+    sqlite3_stmt* explain = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c.connection(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &explain, nullptr), SQLITE_OK);
+    while (sqlite3_step(explain) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
+    sqlite3_finalize(explain);
+  }
+  EXPECT_NE(plan.find("USING INDEX idxItemNumber"), std::string::npos) << plan;
+}
