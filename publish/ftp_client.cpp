@@ -797,6 +797,7 @@ void TFtpClient::startControlTls() {
     return;
   }
   tlsFailure_.clear();
+  certificateRejected_ = false;
   QSslConfiguration config = ssl->sslConfiguration();
   // Data connections resume this session; servers such as vsftpd insist on it.
   config.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
@@ -817,9 +818,17 @@ void TFtpClient::startControlTls() {
 
 #if QT_CONFIG(ssl)
 bool TFtpClient::acceptCertificate(QSslSocket* socket, const QList<QSslError>& errors) {
-  peerFingerprint_ = fingerprintOf(socket->peerCertificate());
-  if (trustedFingerprint_.empty() || normalizedFingerprint(trustedFingerprint_) != normalizedFingerprint(peerFingerprint_))
+  const QSslCertificate certificate = socket->peerCertificate();
+  peerFingerprint_ = fingerprintOf(certificate);
+  if (!certificate.isNull()) {
+    peerSubject_ = certificate.subjectDisplayName().toLatin1().toStdString();
+    peerValidity_ = certificate.effectiveDate().toString("dd.MM.yyyy").toStdString() + " bis " +
+                    certificate.expiryDate().toString("dd.MM.yyyy").toStdString();
+  }
+  if (trustedFingerprint_.empty() || normalizedFingerprint(trustedFingerprint_) != normalizedFingerprint(peerFingerprint_)) {
+    certificateRejected_ = !certificate.isNull();
     return false;
+  }
   socket->ignoreSslErrors(errors);
   return true;
 }

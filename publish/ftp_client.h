@@ -158,6 +158,12 @@ class TFtpClient : public QObject {
   int statusCode() const { return statusCode_; }
   // Fingerprint of the server certificate of the last TLS handshake (hex with colons).
   const std::string& peerFingerprint() const { return peerFingerprint_; }
+  // Subject and validity ("dd.MM.yyyy bis dd.MM.yyyy") of that certificate.
+  const std::string& peerSubject() const { return peerSubject_; }
+  const std::string& peerValidity() const { return peerValidity_; }
+  // The last TLS handshake failed because the system does not trust the certificate and
+  // its fingerprint was not the trusted one: asking the user may help.
+  bool certificateRejected() const { return certificateRejected_; }
 
   // ---- requests ------------------------------------------------------------------
   void openAsync();
@@ -282,6 +288,8 @@ class TFtpClient : public QObject {
   std::string lastResponse_;
   int statusCode_ = 0;
   std::string peerFingerprint_;
+  std::string peerSubject_, peerValidity_;
+  bool certificateRejected_ = false;
 
   bool connected_ = false;
   std::uint64_t generation_ = 0;  // bumped whenever connections are torn down

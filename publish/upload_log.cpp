@@ -100,12 +100,21 @@ void UploadLog::Record(const std::string& site, const std::string& path, const s
   table_.post();
 }
 
-bool UploadLog::BeginRun(const std::string& hostName) {
+bool UploadLog::IsOtherSite(const std::string& hostName) {
   table_.first();
   const std::string site = table_.isEmpty() ? std::string() : table_["Site"].asString();
-  if (lowerCase(site) == lowerCase(hostName)) return false;
+  return lowerCase(site) != lowerCase(hostName);
+}
+
+bool UploadLog::BeginRun(const std::string& hostName) {
+  if (!IsOtherSite(hostName)) return false;
   Clear();
   return true;
+}
+
+bool UploadLog::Remove(const std::string& site, const std::string& path, const std::string& fileName) {
+  if (!locate(site, path, fileName)) return false;
+  return table_.deleteRecord();
 }
 
 void UploadLog::Clear() {

@@ -49,6 +49,14 @@ class UploadLog {
   // Empties the table through an exclusive open. TableError when another handle holds the
   // table; the rows are kept and the table is open again for normal use.
   void Clear();
+  // True when an entry with this key exists.
+  bool Knows(const std::string& site, const std::string& path, const std::string& fileName) {
+    return locate(site, path, fileName);
+  }
+  // True when BeginRun would empty the log for this host (it changes nothing itself).
+  bool IsOtherSite(const std::string& hostName);
+  // Removes the entry of a file deleted from the server; false when there was none.
+  bool Remove(const std::string& site, const std::string& path, const std::string& fileName);
   // Marks an entry as not on the server any more, so the file counts as changed.
   void Invalidate(const std::string& site, const std::string& path, const std::string& fileName);
 

@@ -1,5 +1,7 @@
 #include "ftp_test_servers.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -107,12 +109,9 @@ ScriptedFtpServer::ScriptedFtpServer(const std::string& scriptJson) {
 
 ScriptedFtpServer::~ScriptedFtpServer() { stop(process_); }
 
-TlsFtpServer::TlsFtpServer() {
-  ensureCoreApplication();
-  home_ = dir_.path() + "home/";
-  makeFolders(home_);
-  const QString cert = QString::fromStdString(dir_.path() + "cert.pem");
-  const QString key = QString::fromStdString(dir_.path() + "key.pem");
+std::string makeSelfSignedCertificate(const std::string& folder) {
+  const QString cert = QString::fromStdString(folder + "cert.pem");
+  const QString key = QString::fromStdString(folder + "key.pem");
   QProcess openssl;
   openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
                             "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
@@ -121,7 +120,16 @@ TlsFtpServer::TlsFtpServer() {
   digest.start("openssl", {"x509", "-noout", "-fingerprint", "-sha256", "-in", cert});
   if (!digest.waitForFinished(10000) || digest.exitCode() != 0) throw std::runtime_error("openssl x509 failed");
   const std::string out = digest.readAllStandardOutput().trimmed().toStdString();  // "...=AB:CD:..."
-  fingerprint_ = out.substr(out.find('=') + 1);
+  return out.substr(out.find('=') + 1);
+}
+
+TlsFtpServer::TlsFtpServer() {
+  ensureCoreApplication();
+  home_ = dir_.path() + "home/";
+  makeFolders(home_);
+  fingerprint_ = makeSelfSignedCertificate(dir_.path());
+  const QString cert = QString::fromStdString(dir_.path() + "cert.pem");
+  const QString key = QString::fromStdString(dir_.path() + "key.pem");
 
   const std::string portFile = dir_.path() + "port";
   process_ = std::make_unique<QProcess>();
@@ -139,6 +147,48 @@ TlsFtpServer::TlsFtpServer() {
 }
 
 TlsFtpServer::~TlsFtpServer() { stop(process_); }
+
+VsftpdServer::VsftpdServer(bool tls) {
+  ensureCoreApplication();
+  home_ = dir_.path() + "home/";
+  makeFolders(pub());
+  makeFolders(dir_.path() + "empty/");
+  // Anonymous sessions run as the system user "ftp": it may write below the root only.
+  struct passwd* ftp = ::getpwnam("ftp");
+  if (!ftp || ::chown(pub().c_str(), ftp->pw_uid, ftp->pw_gid) != 0) throw std::runtime_error("no user ftp for vsftpd");
+  ::chmod(home_.c_str(), 0755);
+  ::chmod(dir_.path().c_str(), 0755);
+  if (tls) fingerprint_ = makeSelfSignedCertificate(dir_.path());
+  const int low = 61000 + static_cast<int>((::getpid() + 40) % 80) * 50;
+  for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+    const int port = freePort();
+    std::string config =
+        "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" + std::to_string(port) +
+        "\nbackground=NO\nanonymous_enable=YES\nlocal_enable=NO\nanon_root=" + home_ +
+        "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_other_write_enable=YES"
+        "\nanon_umask=022\nsecure_chroot_dir=" + dir_.path() + "empty" +
+        "\npasv_enable=YES\npasv_address=127.0.0.1\npasv_min_port=" + std::to_string(low) +
+        "\npasv_max_port=" + std::to_string(low + 49) +
+        "\nport_enable=YES\nconnect_from_port_20=NO\nseccomp_sandbox=NO\nxferlog_enable=NO\n";
+    if (tls)
+      config += "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\nforce_anon_data_ssl=YES\nrsa_cert_file=" +
+                dir_.path() + "cert.pem\nrsa_private_key_file=" + dir_.path() + "key.pem\n";
+    writeFile(dir_.path() + "vsftpd.conf", config);
+    process_ = std::make_unique<QProcess>();
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setStandardErrorFile(QString::fromStdString(dir_.path() + "vsftpd.log"));
+    process_->start("/usr/sbin/vsftpd", {QString::fromStdString(dir_.path() + "vsftpd.conf")});
+    if (!process_->waitForStarted(5000)) throw std::runtime_error("vsftpd does not start");
+    if (pumpUntil([&] { return acceptsConnections(port) || process_->state() != QProcess::Running; }, 8000) &&
+        process_->state() == QProcess::Running)
+      port_ = port;
+    else
+      stop(process_);
+  }
+  if (port_ == 0) throw std::runtime_error("vsftpd does not listen");
+}
+
+VsftpdServer::~VsftpdServer() { stop(process_); }
 
 std::vector<std::string> TlsFtpServer::dataHandshakes() const {
   std::vector<std::string> lines;

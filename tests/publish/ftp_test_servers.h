@@ -74,6 +74,32 @@ class TlsFtpServer {
   std::unique_ptr<QProcess> process_;
 };
 
+// Debian's vsftpd from a config file of the test's own, serving anonymous users (any
+// password) so that no system account is needed. The login directory belongs to root, as
+// vsftpd demands; its subfolder "pub/" is writable. With `tls` the server demands explicit
+// FTPS with a self-signed certificate for 127.0.0.1 made by the test.
+class VsftpdServer {
+ public:
+  explicit VsftpdServer(bool tls = false);
+  ~VsftpdServer();
+  int port() const { return port_; }
+  // The writable folder "pub/" as the local file system sees it.
+  std::string pub() const { return home_ + "pub/"; }
+  const std::string& fingerprint() const { return fingerprint_; }
+  static constexpr const char* kUser = "anonymous";
+
+ private:
+  TempDir dir_;
+  std::string home_;
+  std::string fingerprint_;
+  int port_ = 0;
+  std::unique_ptr<QProcess> process_;
+};
+
+// Makes a self-signed certificate for 127.0.0.1 in `folder` (cert.pem, key.pem) and
+// returns its SHA-256 fingerprint, hex pairs joined by ":".
+std::string makeSelfSignedCertificate(const std::string& folder);
+
 // Attaches to a client and records its events.
 struct FtpRecorder {
   explicit FtpRecorder(TFtpClient& client);

@@ -16,6 +16,8 @@ STOR NLST AUTH) and takes its quirks from a JSON script:
   stor_data_hangup  close the data connection after this many bytes, then send stor_final
   stor_hangup       close the control connection after this many bytes of data
   stor_stall        stop reading the data connection after this many bytes
+  stor_stall_once   stall only the first STOR of the server's life
+  stor_fail         {"name": "451 ..."} answer the STOR of these files at once
   nlst_names        names sent for NLST
   nlst_bundle       send the names and close first, then "150" and "226" in one write
 
@@ -29,6 +31,9 @@ import socket
 import sys
 import threading
 import time
+
+# Server-wide: how many STOR commands stalled so far (sessions come one after the other).
+stalls = [0]
 
 
 def main():
@@ -182,14 +187,21 @@ class Session:
         if "STOR" in replies:
             self.send(replies["STOR"])
             return
+        failing = self.script.get("stor_fail", {})
+        if arg in failing:
+            self.send([failing[arg]])
+            return
         data = self.data_connection()
         self.send([self.script.get("stor_first", "150 Ok to send data.")])
         received = b""
         data_hangup = self.script.get("stor_data_hangup")
         control_hangup = self.script.get("stor_hangup")
         stall = self.script.get("stor_stall")
+        if stall is not None and self.script.get("stor_stall_once") and stalls[0] > 0:
+            stall = None
         while True:
             if stall is not None and len(received) >= stall:
+                stalls[0] += 1
                 # Read nothing more, until the client gives up on the session.
                 while self.conn.recv(4096):
                     pass
