@@ -1,7 +1,8 @@
 // Commands of the article pictures: picture-scale makes the medium and big JPEGs of
 // picture files as the article picture browser would (settings and qualities from the
 // program folder's settings file); check-pictures runs the picture folder check on the
-// program folder's tables and can delete the superfluous files.
+// program folder's tables and can delete the superfluous files; picture attach gives one
+// article its medium and big picture as the attach command does after OK.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -32,6 +33,7 @@ constexpr const char* kScaleUsage =
     "picture-scale DATEI... [--medium-folder ORDNER] [--big-folder ORDNER] [--quality-medium Q] "
     "[--quality-big Q] [--full-decode]";
 constexpr const char* kCheckUsage = "check-pictures [--delete]";
+constexpr const char* kAttachUsage = "picture attach --article NUMMER DATEI [--quality-medium Q] [--quality-big Q]";
 
 int usage(const char* text) {
   std::fprintf(stderr, "Aufruf: quarvel-cli %s\n", text);
@@ -131,9 +133,63 @@ int checkPictures(const std::vector<std::string>& args) {
   }
 }
 
+int attachPicture(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] != "attach") return usage(kAttachUsage);
+  const AppFolders& folders = appFolders();
+  const IniFile ini(folders.SettingsFile);
+  JpegQualities qualities = readJpegQualities(ini);
+  std::optional<long long> article;
+  std::string file;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--article" && hasValue) {
+      article = parseInt(args[++i]);
+      if (!article) return usage(kAttachUsage);
+    } else if ((a == "--quality-medium" || a == "--quality-big") && hasValue) {
+      const auto q = quality(args[++i]);
+      if (!q) return usage(kAttachUsage);
+      (a == "--quality-medium" ? qualities.medium : qualities.big) = *q;
+    } else if (!a.empty() && a[0] != '-' && file.empty()) {
+      file = a;
+    } else {
+      return usage(kAttachUsage);
+    }
+  }
+  if (!article || file.empty()) return usage(kAttachUsage);
+  try {
+    Tdm tdm(folders.DataFolder);
+    tdm.setGroupLinkActive(false);
+    if (!tdm.Catalogue.locate("Count", formatInt(*article), false)) {
+      std::fprintf(stderr, "Kein Artikel mit der Nummer %lld.\n", *article);
+      return 1;
+    }
+    ScaledPair pair;
+    try {
+      pair = scalePictureFile(file, readPictureSettings(ini), qualities);
+    } catch (const PictureError& e) {
+      std::fprintf(stderr, "%s: %s%s\n", file.c_str(), utf8(kLoadErrorPrefix).c_str(), utf8(e.what()).c_str());
+      return 1;
+    }
+    // The files first, the article only once both are written.
+    prepareArticlePictureFolders(folders);
+    writeScaledPair(pair, folders.MediumImagesFolder, folders.BigImagesFolder);
+    storeArticlePictureNames(tdm.Catalogue, pair.medium.name, pair.big.name);
+    std::printf("Artikel %lld: mittel %s %s, groß %s %s\n", *article, utf8(pair.medium.name).c_str(),
+                describe(pair.medium).c_str(), utf8(pair.big.name).c_str(), describe(pair.big).c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Fehler: %s\n", utf8(e.what()).c_str());
+    return 1;
+  }
+}
+
 }  // namespace
 
 void registerCommands_pictures() {
+  registerCommand({"picture", kAttachUsage,
+                   "gibt einem Artikel (Count) das mittlere und große Bild aus einer Bilddatei, wie Bild einfügen mit Ok",
+                   attachPicture});
   registerCommand({"picture-scale", kScaleUsage,
                    "macht aus Bilddateien das mittlere und große JPEG-Bild des Shops, wie beim Bild einfügen",
                    scalePictures});

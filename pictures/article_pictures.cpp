@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "catalogue/table_store.h"
 #include "core/file_util.h"
+#include "core/messages.h"
 #include "pictures/picture_slot.h"
 
 namespace quarvel::pictures {
@@ -39,6 +41,36 @@ std::string panelPicturePath(const AppFolders& folders, const std::string& mediu
   if (mediumImageFile.find('\\') != std::string::npos || mediumImageFile.front() == '/')
     return pictureFilePath("", mediumImageFile);
   return pictureFilePath(folders.MediumImagesFolder, mediumImageFile);
+}
+
+bool hasCurrentArticle(Table& catalogue) {
+  return catalogue.isOpen() && !catalogue.isEmpty();
+}
+
+ArticlePictureNames currentPictureNames(Table& catalogue) {
+  return {catalogue["SmallImageFile"].asString(), catalogue["MediumImageFile"].asString(),
+          catalogue["BigImageFile"].asString()};
+}
+
+void storeArticlePictureNames(Table& catalogue, const std::string& medium, const std::string& big) {
+  if (!hasCurrentArticle(catalogue)) return;
+  catalogue.edit();
+  catalogue["MediumImageFile"].setString(medium);
+  catalogue["BigImageFile"].setString(big);
+  catalogue.post();
+}
+
+bool removeArticlePictures(Table& catalogue, const AppFolders& folders) {
+  if (!hasCurrentArticle(catalogue)) return false;
+  const Answer answer = messages().ask(kRemovePicturesQuestion, {Answer::Yes, Answer::No, Answer::Cancel});
+  if (answer == Answer::Cancel) return false;
+  if (answer == Answer::Yes) deleteArticlePictureFiles(folders, currentPictureNames(catalogue));
+  catalogue.edit();
+  catalogue["SmallImageFile"].setString("");
+  catalogue["BigImageFile"].setString("");
+  catalogue["MediumImageFile"].setString("");
+  catalogue.post();
+  return true;
 }
 
 }  // namespace quarvel::pictures

@@ -1,0 +1,99 @@
+#include "picture_window_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTimer>
+
+#include "catalogue/catalogue_schema.h"
+#include "core/file_util.h"
+#include "core/text.h"
+#include "pictures/picture_fixtures.h"
+
+namespace quarvel::pictures::test {
+
+namespace {
+
+void ensureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "quarvel-picture-tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+}  // namespace
+
+PictureWindowTest::PictureWindowTest() {
+  ensureApplication();
+  folders = AppFolders::fromExecutable(dir.path() + "quarvel");
+  setAppFolders(folders);
+  createMissingCatalogueTables(folders.DataFolder);
+  tdm = std::make_unique<Tdm>(folders.DataFolder);
+  tdm->setGroupLinkActive(false);
+  sink_ = std::make_unique<ScopedMessageSink>(&messages);
+}
+
+PictureWindowTest::~PictureWindowTest() {
+  tdm.reset();
+  sink_.reset();
+}
+
+std::string PictureWindowTest::photo(const std::string& name, int width, int height) {
+  const std::string path = dir.file("fotos/" + name);
+  quarvel::test::writeFile(path, jpegFile(photoLike(width, height)));
+  return path;
+}
+
+void PictureWindowTest::addArticle(const std::string& number, const std::string& medium, const std::string& big) {
+  Table& c = tdm->Catalogue;
+  c.append();
+  c["ItemNumber"].setString(number);
+  c["ProductGroup"].setInteger(1);
+  c["MediumImageFile"].setString(medium);
+  c["BigImageFile"].setString(big);
+  c.post();
+}
+
+std::vector<std::string> PictureWindowTest::shownMessages() const {
+  std::vector<std::string> texts;
+  for (const auto& entry : messages.log) texts.push_back(cp1252ToUtf8(entry.text));
+  return texts;
+}
+
+std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action, int timeoutMs) {
+  auto ran = std::make_shared<bool>(false);
+  auto* timer = new QTimer;
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  const QString name = QString::fromLatin1(objectName);
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs, name, ran] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && modal->objectName() == name) {
+      timer->stop();
+      timer->deleteLater();
+      *ran = true;
+      action(modal);
+      return;
+    }
+    if (clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "the window " << name.toStdString() << " did not appear";
+      if (modal) modal->close();
+    }
+  });
+  timer->start(10);
+  return ran;
+}
+
+std::string saveScreenshot(QWidget* widget, const std::string& name) {
+  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(folder);
+  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
+  widget->grab().save(path);
+  return path.toStdString();
+}
+
+}  // namespace quarvel::pictures::test
