@@ -22,6 +22,7 @@
 #include "app/build_log_form.h"
 #include "app/group_tree_panel.h"
 #include "app/help.h"
+#include "app/page_control.h"
 #include "app/settings_form.h"
 #include "app/splash_form.h"
 #include "app/window_store.h"
@@ -34,6 +35,7 @@
 #include "core/qt_text.h"
 #include "core/stored_values.h"
 #include "import/forms/import_commands.h"
+#include "pictures/forms/picture_commands.h"
 
 namespace quarvel {
 
@@ -401,6 +403,7 @@ void TCatalogueForm::createWindows() {
   settingsForm_->setImagesFolder(appFolders().ImagesFolder);
   buildLogForm_ = new TBuildLogForm(this);
   createImportCommands();
+  createPictureCommands();
 }
 
 void TCatalogueForm::createImportCommands() {
@@ -419,6 +422,30 @@ void TCatalogueForm::createImportCommands() {
     a->setEnabled(true);
     a->setStatusTip({});
   }
+}
+
+void TCatalogueForm::createPictureCommands() {
+  if (!tdm_) return;
+  pictures::PictureCommands::Hooks hooks;
+  hooks.openSettings = [this] {
+    settingsForm_->pages()->setCurrentIndex(settingsForm_->pages()->indexOf(QStringLiteral("Bild Import")));
+    fileSettings();
+  };
+  hooks.settingsOnScreen = [this] { return settingsForm_->isVisible(); };
+  hooks.logos = [] { return std::pair(shopSettings().edLogo1, shopSettings().edLogo2); };
+  auto* pictures = new pictures::PictureCommands(*tdm_, this, std::move(hooks));
+  const std::pair<QAction*, void (pictures::PictureCommands::*)()> actions[] = {
+      {commands_.insertPicture, &pictures::PictureCommands::insertPicture},
+      {commands_.removePicture, &pictures::PictureCommands::removePicture},
+      {commands_.pictureFolderCheck, &pictures::PictureCommands::checkPictureFolders}};
+  for (const auto& [a, command] : actions) {
+    connect(a, &QAction::triggered, pictures, command);
+    a->setEnabled(true);
+    a->setStatusTip({});
+  }
+  settingsForm_->setLogoChooser([pictures](const std::string& folder, const std::string& file) {
+    return pictures->chooseLogo(folder, file);
+  });
 }
 
 void TCatalogueForm::showEvent(QShowEvent* event) {

@@ -168,6 +168,9 @@ class TCatalogueForm : public QMainWindow {
   void applyShopSettings();
   // "Katalogdaten &importieren...": the import windows and their commands.
   void createImportCommands();
+  // "&Bild": attach and remove the article picture, the picture folder check and the
+  // settings window's logo choice.
+  void createPictureCommands();
 
   Commands commands_{};
   WindowStore* store_;
