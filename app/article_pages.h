@@ -1,9 +1,11 @@
 // The right side of the main window: the article pages "&Standard", "De&tail",
-// "Li&ste", "&Content zuordnen" and "Content &Pool". The article editing code binds
-// these controls to the article table; until then the fields are shown but disabled.
+// "Li&ste", "&Content zuordnen" and "Content &Pool". The first two are the catalogue's
+// article pages, bound to the article table, taken in once the data module exists.
 #pragma once
 
 #include <QTabWidget>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -12,6 +14,8 @@ class QTreeWidget;
 
 namespace quarvel {
 
+class DetailArticlePage;
+
 class ArticlePages : public QTabWidget {
   Q_OBJECT
 
@@ -19,6 +23,9 @@ class ArticlePages : public QTabWidget {
   enum Page { StandardPage, DetailPage, ListPage, ContentAssignPage, ContentPoolPage };
 
   explicit ArticlePages(QWidget* parent = nullptr);
+
+  // Puts the bound article pages in the places of "&Standard" and "De&tail".
+  void setArticlePages(QWidget* standard, DetailArticlePage* detail);
 
   // Hidden pages keep their tab index; a hidden tab is simply not shown.
   void setPageShown(Page page, bool shown);
@@ -29,7 +36,7 @@ class ArticlePages : public QTabWidget {
   void hideUnofferedControls();
 
   // The article VAT rate choice (values 0, 1, 2, ... are list positions).
-  QComboBox* vatRateChooser() const { return cbVatRate_; }
+  QComboBox* vatRateChooser() const;
   void setVatRates(const std::vector<std::string>& rates);
 
   // The keyword list of "&Content zuordnen" and its panel, whose sizes the window keeps.
@@ -40,13 +47,13 @@ class ArticlePages : public QTabWidget {
   void setTagListWidth(int width);
 
  private:
-  QWidget* buildStandardPage();
-  QWidget* buildDetailPage();
+  QWidget* buildEmptyPage(const char* name);
   QWidget* buildListPage();
   QWidget* buildContentAssignPage();
   QWidget* buildContentPoolPage();
 
-  QComboBox* cbVatRate_ = nullptr;
+  DetailArticlePage* detail_ = nullptr;
+  std::vector<std::string> vatRates_;
   QTreeWidget* tagListe_ = nullptr;
   QSplitter* contentSplitter_ = nullptr;  // Panel21 above, the content text below
   QSplitter* tagSplitter_ = nullptr;      // TagListe beside the content list

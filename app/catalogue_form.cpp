@@ -24,8 +24,13 @@
 #include "app/help.h"
 #include "app/page_control.h"
 #include "app/settings_form.h"
+#include "app/shop_build_commands.h"
 #include "app/splash_form.h"
 #include "app/window_store.h"
+#include "attributes/attribute_lists.h"
+#include "catalogue/article_pages_form.h"
+#include "catalogue/catalogue_workspace_form.h"
+#include "catalogue/group_tree_form.h"
 #include "catalogue/shop_settings.h"
 #include "catalogue/tdm.h"
 #include "core/app_folders.h"
@@ -35,6 +40,9 @@
 #include "core/qt_text.h"
 #include "core/stored_values.h"
 #include "import/forms/import_commands.h"
+#include "maintenance/db_service_form.h"
+#include "maintenance/printing_form.h"
+#include "maintenance/report_form.h"
 #include "pictures/forms/picture_commands.h"
 
 namespace quarvel {
@@ -402,15 +410,89 @@ void TCatalogueForm::createWindows() {
   settingsForm_ = new TSettingsForm(shopSettings(), derivedShopValues(), this);
   settingsForm_->setImagesFolder(appFolders().ImagesFolder);
   buildLogForm_ = new TBuildLogForm(this);
+  createTreeArticleCommands();
   createImportCommands();
+  createPrintCommands();
+  createShopBuildCommands();
   createPictureCommands();
+}
+
+void TCatalogueForm::createTreeArticleCommands() {
+  if (!tdm_) return;
+  auto* workspace = new CatalogueWorkspace(*tdm_, articleClipboard_, markedClipboard_, this);
+  GroupTreeWidget* tree = workspace->treeWidget();
+  groupTree_->setTreeWidget(tree);
+  articlePages_->setArticlePages(workspace->standardPage(), workspace->detailPage());
+  workspace->setStatusPanels(statusPanels_[0], statusPanels_[1], statusPanels_[2]);
+  workspace->connectSearchField(searchField_);
+  searchField_->setEnabled(true);
+  workspace->showStandardPage = [this] { viewStandard(); };
+  connect(articlePages_, &QTabWidget::currentChanged, workspace, [workspace](int index) {
+    workspace->setActivePage(index == ArticlePages::StandardPage ? CatalogueWorkspace::Page::Standard
+                             : index == ArticlePages::DetailPage ? CatalogueWorkspace::Page::Detail
+                                                                 : CatalogueWorkspace::Page::Other);
+  });
+  QStringList names;
+  for (const std::string& name : attributeListNames(appFolders().AttributesFolder)) names << toQString(name);
+  workspace->setAttributeListNames(names);
+  // "Stilvorlage festlegen..." in the tree's popup is the menu's per-group template command.
+  connect(tree, &GroupTreeWidget::groupTemplateRequested, commands_.groupTemplates, &QAction::trigger);
+
+  // Saving shows why a record cannot be posted and keeps the edit.
+  disconnect(commands_.postEdits, &QAction::triggered, this, &TCatalogueForm::postPendingEdits);
+  const Commands& c = commands_;
+  const std::pair<QAction*, void (CatalogueWorkspace::*)()> articleActions[] = {
+      {c.firstArticle, &CatalogueWorkspace::firstArticle},
+      {c.priorArticle, &CatalogueWorkspace::priorArticle},
+      {c.nextArticle, &CatalogueWorkspace::nextArticle},
+      {c.lastArticle, &CatalogueWorkspace::lastArticle},
+      {c.postEdits, &CatalogueWorkspace::saveChanges},
+      {c.deleteArticle, &CatalogueWorkspace::deleteArticle},
+      {c.deleteArticleButton, &CatalogueWorkspace::deleteArticle},
+      {c.insertArticle, &CatalogueWorkspace::insertArticle},
+      {c.insertArticleButton, &CatalogueWorkspace::insertArticle},
+      {c.appendArticle, &CatalogueWorkspace::appendArticle},
+      {c.appendArticleButton, &CatalogueWorkspace::appendArticle},
+      {c.moveArticleUp, &CatalogueWorkspace::moveArticleUp},
+      {c.moveArticleDown, &CatalogueWorkspace::moveArticleDown},
+      {c.cutArticle, &CatalogueWorkspace::cutArticle},
+      {c.cutArticleButton, &CatalogueWorkspace::cutArticle},
+      {c.copyArticle, &CatalogueWorkspace::copyArticle},
+      {c.copyArticleButton, &CatalogueWorkspace::copyArticle},
+      {c.pasteArticle, &CatalogueWorkspace::pasteArticle},
+      {c.pasteArticleButton, &CatalogueWorkspace::pasteArticle},
+      {c.cutMarked, &CatalogueWorkspace::cutMarked},
+      {c.copyMarked, &CatalogueWorkspace::copyMarked},
+      {c.pasteMarked, &CatalogueWorkspace::pasteMarked},
+      {c.clearMarks, &CatalogueWorkspace::clearAllMarks},
+      {c.markAllInGroup, &CatalogueWorkspace::markAllInGroup},
+      {c.searchInView, &CatalogueWorkspace::searchInView},
+      {c.searchArticle, &CatalogueWorkspace::showSearchWindow}};
+  for (const auto& [a, command] : articleActions) connect(a, &QAction::triggered, workspace, command);
+  // The menu entries "Artikel nach oben/unten verschieben" move product groups.
+  for (QAction* a : {c.moveGroupUp, c.moveGroupUpButton}) connect(a, &QAction::triggered, tree, &GroupTreeWidget::moveGroupUp);
+  for (QAction* a : {c.moveGroupDown, c.moveGroupDownButton})
+    connect(a, &QAction::triggered, tree, &GroupTreeWidget::moveGroupDown);
+  connect(c.emptyShop, &QAction::triggered, workspace, [workspace] { workspace->emptyShop(appFolders()); });
+  auto* service = new TdbServiceForm(*tdm_, this);
+  connect(c.databaseService, &QAction::triggered, service, [this, service, workspace] {
+    runDatabaseService(*service, *tdm_, workspace->tree());
+  });
+
+  std::vector<QAction*> brought{c.moveGroupUp, c.moveGroupUpButton, c.moveGroupDown, c.moveGroupDownButton,
+                                c.emptyShop, c.databaseService};
+  for (const auto& entry : articleActions) brought.push_back(entry.first);
+  for (QAction* a : brought) {
+    a->setEnabled(true);
+    a->setStatusTip({});
+  }
 }
 
 void TCatalogueForm::createImportCommands() {
   if (!tdm_) return;
   ImportCommands::Hooks hooks;
   // As on the first show: the tree is read again from the group table.
-  hooks.buildGroupTree = [this] { groupTree_->clearGroups(); };
+  hooks.buildGroupTree = [this] { groupTree_->BuildGroupTree(); };
   hooks.showHelp = [](const std::string& topic) { showHelpTopic(topic); };
   auto* imports = new ImportCommands(*tdm_, appFolders(), this, std::move(hooks));
   const std::pair<QAction*, void (ImportCommands::*)()> actions[] = {
@@ -422,6 +504,39 @@ void TCatalogueForm::createImportCommands() {
     a->setEnabled(true);
     a->setStatusTip({});
   }
+}
+
+void TCatalogueForm::createShopBuildCommands() {
+  if (!tdm_) return;
+  auto* shop = new ShopBuildCommands(*tdm_, this);
+  setProgressWindow(shop->progressWindow());
+  const std::pair<QAction*, void (ShopBuildCommands::*)()> actions[] = {
+      {commands_.chooseTemplate, &ShopBuildCommands::chooseTemplate},
+      {commands_.buildShop, &ShopBuildCommands::buildShop},
+      {commands_.buildShopButton, &ShopBuildCommands::buildShop},
+      {commands_.groupTemplates, &ShopBuildCommands::groupTemplates},
+      {commands_.summary, &ShopBuildCommands::showSummary}};
+  for (const auto& [a, command] : actions) {
+    connect(a, &QAction::triggered, shop, command);
+    a->setEnabled(true);
+    a->setStatusTip({});
+  }
+}
+
+void TCatalogueForm::createPrintCommands() {
+  if (!tdm_) return;
+  auto* report = new TReportForm(appFolders().DataFolder, appFolders().MediumImagesFolder, shopSettings(), this);
+  auto* dialog = new TDruckenForm(*report, this);
+  dialog->setPdfFolder(appFolders().ProgramFolder);
+  connect(commands_.print, &QAction::triggered, this, [this, dialog] {
+    postPendingEdits();
+    // The tree's root "Alle Warengruppen" switches the article link off.
+    Table& groups = tdm_->ProductGroups;
+    const bool rootSelected = !tdm_->groupLinkActive() || !groups.isOpen() || groups.isEmpty();
+    dialog->execute(rootSelected, rootSelected ? 0 : groups["Count"].asInteger());
+  });
+  commands_.print->setEnabled(true);
+  commands_.print->setStatusTip({});
 }
 
 void TCatalogueForm::createPictureCommands() {
@@ -443,6 +558,24 @@ void TCatalogueForm::createPictureCommands() {
     a->setEnabled(true);
     a->setStatusTip({});
   }
+  // The article picture: a double click attaches, its popup menu offers both commands.
+  for (auto* page : findChildren<StandardArticlePage*>())
+    connect(page, &StandardArticlePage::pictureDoubleClicked, pictures, &pictures::PictureCommands::insertPicture);
+  for (auto* page : findChildren<DetailArticlePage*>())
+    if (ArticlePictureView* view = page->picture()) {
+      connect(view, &ArticlePictureView::doubleClicked, pictures, &pictures::PictureCommands::insertPicture);
+      view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+  auto* insertItem = new QAction(QStringLiteral("Bild einfügen..."), this);
+  auto* removeItem = new QAction(QStringLiteral("Bild entfernen"), this);
+  connect(insertItem, &QAction::triggered, pictures, &pictures::PictureCommands::insertPicture);
+  connect(removeItem, &QAction::triggered, pictures, &pictures::PictureCommands::removePicture);
+  if (auto* popup = findChild<QMenu*>("ArticlePopup")) {
+    popup->addSeparator();
+    popup->addActions({insertItem, removeItem});
+  }
+  for (auto* page : findChildren<DetailArticlePage*>())
+    if (ArticlePictureView* view = page->picture()) view->addActions({insertItem, removeItem});
   settingsForm_->setLogoChooser([pictures](const std::string& folder, const std::string& file) {
     return pictures->chooseLogo(folder, file);
   });
@@ -458,7 +591,7 @@ void TCatalogueForm::showEvent(QShowEvent* event) {
 
 void TCatalogueForm::firstShow() {
   // 1. The product group tree.
-  groupTree_->clearGroups();
+  groupTree_->BuildGroupTree();
   // 2. Working lists start empty.
   // 3. Settings file to the stores, the shop settings and their derived values.
   applyShopSettings();

@@ -168,6 +168,13 @@ class TCatalogueForm : public QMainWindow {
   void applyShopSettings();
   // "Katalogdaten &importieren...": the import windows and their commands.
   void createImportCommands();
+  // The group tree, the article pages and their commands, the search window, emptying
+  // the shop and the database service.
+  void createTreeArticleCommands();
+  // "D&rucken...": the print dialog and the catalogue report.
+  void createPrintCommands();
+  // Template choice, shop build, per-group templates and the shop summary.
+  void createShopBuildCommands();
   // "&Bild": attach and remove the article picture, the picture folder check and the
   // settings window's logo choice.
   void createPictureCommands();

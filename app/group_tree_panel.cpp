@@ -1,45 +1,34 @@
 #include "app/group_tree_panel.h"
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "catalogue/group_tree_form.h"
+#include "catalogue/table_store.h"
+#include "core/messages.h"
 
 namespace quarvel {
 
 GroupTreePanel::GroupTreePanel(QWidget* parent) : QWidget(parent) {
-  setObjectName("Panel2");
+  setObjectName("GroupTreePanel");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  auto* title = new QLabel(QStringLiteral("Warengruppen"), this);
-  title->setObjectName("lblGroups");
-  title->setFrameShape(QFrame::StyledPanel);
-  title->setContentsMargins(4, 2, 4, 2);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  tree_ = new QTreeWidget(this);
-  tree_->setObjectName("TreeView1");
-  tree_->setHeaderHidden(true);
-  tree_->setColumnCount(1);
-  // Selection stays visible without focus, the node under the pointer is highlighted,
-  // and there are no lines to a root.
-  tree_->setRootIsDecorated(false);
-  tree_->setMouseTracking(true);
-  tree_->setStyleSheet("QTreeView::item:hover { background: palette(midlight); }");
-  layout->addWidget(title);
-  layout->addWidget(tree_, 1);
-  clearGroups();
+  layout->setSpacing(0);
 }
 
-QTreeWidgetItem* GroupTreePanel::rootNode() const { return tree_->topLevelItem(0); }
+void GroupTreePanel::setTreeWidget(GroupTreeWidget* tree) {
+  tree_ = tree;
+  if (tree_) layout()->addWidget(tree_);
+}
 
-void GroupTreePanel::clearGroups() {
-  tree_->clear();
-  auto* root = new QTreeWidgetItem(tree_, QStringList{QStringLiteral("Alle Warengruppen")});
-  root->setData(0, Qt::UserRole, 0);
-  root->setExpanded(true);
+QTreeView* GroupTreePanel::view() const { return tree_ ? tree_->view() : nullptr; }
+
+void GroupTreePanel::BuildGroupTree() {
+  if (!tree_) return;
+  try {
+    tree_->groups().BuildGroupTree();
+  } catch (const TableError& e) {
+    showError(e.what());
+  }
 }
 
 }  // namespace quarvel

@@ -1,14 +1,15 @@
-// The left panel of the main window: the product groups as a tree under the fixed root
-// "Alle Warengruppen". The group operations (building from the table, new, rename,
-// delete, move, drag) belong to the group tree code that fills this panel.
+// The left panel of the main window. It holds the group tree window of the catalogue
+// ("Warengruppen", the groups under the fixed root "Alle Warengruppen") once the data
+// module exists; until then it is empty.
 #pragma once
 
 #include <QWidget>
 
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace quarvel {
+
+class GroupTreeWidget;
 
 class GroupTreePanel : public QWidget {
   Q_OBJECT
@@ -16,14 +17,16 @@ class GroupTreePanel : public QWidget {
  public:
   explicit GroupTreePanel(QWidget* parent = nullptr);
 
-  QTreeWidget* tree() const { return tree_; }
-  // The root node "Alle Warengruppen" (number 0); it exists exactly once, at the top.
-  QTreeWidgetItem* rootNode() const;
-  // Empties the tree down to its root.
-  void clearGroups();
+  // Takes the tree into the panel (the panel does not own what it refers to).
+  void setTreeWidget(GroupTreeWidget* tree);
+  GroupTreeWidget* treeWidget() const { return tree_; }
+  // The tree view; nullptr while there is no tree.
+  QTreeView* view() const;
+  // Reads the tree again from the group table (nothing while there is no tree).
+  void BuildGroupTree();
 
  private:
-  QTreeWidget* tree_;
+  GroupTreeWidget* tree_ = nullptr;
 };
 
 }  // namespace quarvel

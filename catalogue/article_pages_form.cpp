@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,6 +88,15 @@ const char* const kPanelFieldNames[fFieldCount] = {
 
 // ---- picture ------------------------------------------------------------------------------
 
+namespace {
+ArticlePictureView::PicturePainter& picturePainter() {
+  static ArticlePictureView::PicturePainter painter;
+  return painter;
+}
+}  // namespace
+
+void ArticlePictureView::setPicturePainter(PicturePainter painter) { picturePainter() = std::move(painter); }
+
 ArticlePictureView::ArticlePictureView(EmptyLook look, QWidget* parent) : QWidget(parent), look_(look) {
   setObjectName("imgMediumPicture");
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -101,32 +109,33 @@ void ArticlePictureView::setPictureFile(const std::string& file) {
     if (!path.contains('/') && !path.contains('\\'))
       path = QFile::decodeName(QByteArray::fromStdString(appFolders().MediumImagesFolder)) + path;
   }
-  const QFileInfo info(path);
-  const qint64 stamp = !path.isEmpty() && info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
-  if (path == path_ && stamp == stamp_) return;
+  if (path == path_) return;
   path_ = path;
-  stamp_ = stamp;
-  image_ = QImage();
-  if (stamp != 0 && !image_.load(path)) image_ = QImage();
   update();
 }
 
 void ArticlePictureView::paintEvent(QPaintEvent*) {
+  // A paint request that arrives while the box is painted is not served twice.
+  if (painting_) return;
+  painting_ = true;
   QPainter p(this);
   const QRect box = rect();
-  if (!image_.isNull()) {
+  bool drawn = false;
+  if (!path_.isEmpty() && picturePainter()) {
     p.fillRect(box, palette().base());
-    p.drawImage(QPoint(0, 0), image_);
-    return;
+    drawn = picturePainter()(p, box, path_);
   }
-  if (look_ == EmptyLook::Plain) {
-    p.fillRect(box, kNoPicture);
-    return;
+  if (!drawn) {
+    if (look_ == EmptyLook::Plain) {
+      p.fillRect(box, kNoPicture);
+    } else {
+      p.fillRect(box, palette().base());
+      p.fillRect(box, QBrush(kNoPicture, Qt::DiagCrossPattern));
+      p.setPen(kNoPicture);
+      p.drawRect(box.adjusted(0, 0, -1, -1));
+    }
   }
-  p.fillRect(box, palette().base());
-  p.fillRect(box, QBrush(kNoPicture, Qt::DiagCrossPattern));
-  p.setPen(kNoPicture);
-  p.drawRect(box.adjusted(0, 0, -1, -1));
+  painting_ = false;
 }
 
 void ArticlePictureView::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
@@ -151,6 +160,8 @@ ArticlePanel::ArticlePanel(QWidget* parent) : QFrame(parent) {
   cbIsMarked_ = named(new QCheckBox(QStringLiteral("Markiert"), this), "cbIsMarked");
   cbIsTextInput_ = named(new QCheckBox(QStringLiteral("Texteingabe"), this), "cbIsTextInput");
   cbHasDetail_ = named(new QCheckBox(QStringLiteral("Detailseite erz."), this), "cbHasDetail");
+  // Not offered in this configuration; the other boxes are placed without it.
+  named(new QCheckBox(QStringLiteral("Auf Hauptseite"), this), "cbMainPageStandard")->hide();
   cbAttribute_[0] = attributeChooser(this, "cbAttribute1");
   cbAttribute_[1] = attributeChooser(this, "cbAttribute2");
   cbAttribute_[2] = attributeChooser(this, "cbAttribute3");

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <QFrame>
-#include <QImage>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "catalogue/article_view.h"
@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
 class QScrollBar;
 
@@ -27,18 +28,25 @@ class ProductGroupTree;
 class RecordBinding;
 class Tdm;
 
-// The medium picture of an article; grey while there is none. The standard page draws
-// the empty box hatched, the detail page plain.
+// The box of an article's medium picture. It knows the picture file of its article and
+// paints the empty look (grey, red green and blue 128: hatched with an outline on the
+// standard page, plain on the detail page) unless a picture painter is installed and
+// draws the picture; the picture code installs that painter.
 class ArticlePictureView : public QWidget {
   Q_OBJECT
 
  public:
   enum class EmptyLook { Hatched, Plain };
+  // Draws the picture of `file` (the full path) into `box`; false when there is none to
+  // draw (missing or unreadable file), which leaves the box grey.
+  using PicturePainter = std::function<bool(QPainter& painter, const QRect& box, const QString& file)>;
+  static void setPicturePainter(PicturePainter painter);
+
   explicit ArticlePictureView(EmptyLook look, QWidget* parent = nullptr);
   // The article's MediumImageFile (Windows-1252); a name without a folder lies in the
-  // medium pictures folder.
+  // medium pictures folder. Empty: no picture.
   void setPictureFile(const std::string& file);
-  bool hasPicture() const { return !image_.isNull(); }
+  const QString& picturePath() const { return path_; }
 
  signals:
   void doubleClicked();
@@ -50,8 +58,7 @@ class ArticlePictureView : public QWidget {
  private:
   EmptyLook look_;
   QString path_;
-  qint64 stamp_ = 0;
-  QImage image_;
+  bool painting_ = false;
 };
 
 // One article of the standard page.
@@ -167,6 +174,7 @@ class DetailArticlePage : public QWidget {
   void attach(RecordBinding* binding);
   void setAttributeListNames(const QStringList& names);
   ArticlePictureView* picture() const { return picture_; }
+  QComboBox* attribute(int n) const { return cbAttribute_[n]; }
   // The VAT rate chooser (hidden in this configuration).
   QComboBox* vatRateChooser() const { return cbVatRate_; }
 

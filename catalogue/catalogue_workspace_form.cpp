@@ -119,6 +119,14 @@ void CatalogueWorkspace::setAttributeListNames(const QStringList& names) {
   detailPage_->setAttributeListNames(names);
 }
 
+std::vector<QComboBox*> CatalogueWorkspace::attributeChoosers() const {
+  std::vector<QComboBox*> boxes;
+  for (int i = 0; i < StandardArticlePage::kVisibleRows; ++i)
+    for (int n = 0; n < 3; ++n) boxes.push_back(standardPage_->panel(i)->attribute(n));
+  for (int n = 0; n < 3; ++n) boxes.push_back(detailPage_->attribute(n));
+  return boxes;
+}
+
 void CatalogueWorkspace::setActivePage(Page page) {
   page_ = page;
   if (statusLink_) statusLink_->clear();

@@ -16,6 +16,7 @@
 #include "catalogue/command_hooks.h"
 #include "catalogue/group_tree.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -58,6 +59,9 @@ class CatalogueWorkspace : public QObject {
   // The tool bar search field: typing restarts the search, Enter searches.
   void connectSearchField(QLineEdit* field);
   void setAttributeListNames(const QStringList& names);
+  // The attribute choosers of both pages (three per standard panel, three on the detail
+  // page), for the code that fills them with the attribute lists.
+  std::vector<QComboBox*> attributeChoosers() const;
   // The article page that became active (page change or the view menu).
   void setActivePage(Page page);
   Page activePage() const { return page_; }

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "app/article_pages.h"
@@ -81,7 +82,8 @@ TEST_F(CatalogueFormTest, StartWithoutSettingsFile) {
   ASSERT_NE(form->dataModule(), nullptr);
   EXPECT_TRUE(form->dataModule()->Catalogue.isOpen());
   EXPECT_TRUE(form->dataModule()->FTPLog.isOpen());
-  EXPECT_EQ(form->groupTree()->tree()->topLevelItem(0)->text(0), "Alle Warengruppen");
+  ASSERT_NE(form->groupTree()->view(), nullptr);
+  EXPECT_EQ(form->groupTree()->view()->model()->index(0, 0).data().toString(), "Alle Warengruppen");
   EXPECT_EQ(form->articlePages()->currentIndex(), ArticlePages::StandardPage);
   EXPECT_TRUE(form->articlePages()->isPageShown(ArticlePages::DetailPage));
   EXPECT_FALSE(form->articlePages()->isPageShown(ArticlePages::ListPage));
@@ -176,10 +178,10 @@ TEST_F(CatalogueFormTest, MenusToolBarsAndShortCuts) {
 
   // What this build does is enabled; the rest is present and disabled.
   for (QAction* a : {c.settings, c.exit, c.helpContents, c.helpIndex, c.webSite, c.about, c.standardView,
-                     c.detailView, c.postEdits})
-    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-  for (QAction* a : {c.buildShop, c.publish, c.print, c.emptyShop, c.firstArticle,
+                     c.detailView, c.postEdits, c.buildShop, c.print, c.emptyShop, c.firstArticle,
                      c.moveGroupUpButton})
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  for (QAction* a : {c.publish, c.publishButton, c.resetFtpLog})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 
   c.detailView->trigger();

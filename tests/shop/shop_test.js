@@ -3,7 +3,8 @@
 // and out again, a quantity changed, the order page with its totals for two shipping
 // choices, and the order form sent (the order-mail script is answered here). Any
 // JavaScript error or console error fails the walk. Screenshots of start, catalogue and
-// order page at phone and desktop width go to the screenshot folder.
+// order page at phone and desktop width go to the screenshot folder, and the visible part
+// of the start page for the template's preview picture (see update_pictures.sh).
 //
 // node shop_test.js BASE_URL SCREENSHOT_DIR TEMPLATE   (PLAYWRIGHT_DIR: its node_modules)
 'use strict';
@@ -63,6 +64,8 @@ async function main() {
     if (await page.locator('a[href="schreibwaren.htm"]').count() === 0) fail('Startseite ohne Link zur Warengruppe Schreibwaren');
     if (await page.locator('a[href^="d_"]').count() < 8) fail('Startseite zeigt weniger als 8 Startseitenartikel');
     await page.screenshot({ path: path.join(shotDir, 'start-desktop.png'), fullPage: true });
+    // The visible part alone: the template's preview picture is made from it.
+    await page.screenshot({ path: path.join(shotDir, 'preview.png') });
 
     // Into a group: the main group's page, then its subgroup with articles.
     await page.locator('.main-nav a[href="schreibwaren.htm"]').first().click();

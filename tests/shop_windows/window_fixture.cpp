@@ -1,0 +1,106 @@
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include "catalogue/catalogue_schema.h"
+#include "catalogue/shop_settings.h"
+
+namespace quarvel::test {
+
+namespace {
+
+void ensureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "quarvel-shop-window-tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+}  // namespace
+
+ShopWindowTest::ShopWindowTest() : folders(appFolders()) {
+  ensureApplication();
+  setAppFolders(AppFolders::fromExecutable(dir.path() + "quarvel"));
+  createMissingCatalogueTables(folders.DataFolder);
+  shopSettings() = ShopSettings{};
+  derivedShopValues() = DerivedShopValues{};
+  sink = std::make_unique<ScopedMessageSink>(&answers);
+  tdm = std::make_unique<Tdm>(folders.DataFolder);
+}
+
+ShopWindowTest::~ShopWindowTest() {
+  tdm.reset();
+  setAppFolders(AppFolders{});
+}
+
+long long ShopWindowTest::addGroup(const std::string& name, long long parent, const std::string& templateFile) {
+  Table& g = tdm->ProductGroups;
+  g.append();
+  g["ProductGroup"].setString(name);
+  g["Parent"].setInteger(parent);
+  g["Sequence"].setInteger(g.recordCount());
+  g["TemplateFile"].setString(templateFile);
+  g.post();
+  return g["Count"].asInteger();
+}
+
+long long ShopWindowTest::addArticle(const std::string& number, const std::string& name) {
+  Table& c = tdm->Catalogue;
+  c.append();
+  c["ItemNumber"].setString(number);
+  c["ItemDescription"].setString(name);
+  c["IsActive"].setBoolean(true);
+  c.post();
+  return c["Count"].asInteger();
+}
+
+std::string ShopWindowTest::makeTemplate(const std::string& folder, const std::string& previewText, bool picture) {
+  writeFile(folder + "index.html", "<html><head><title>{SHOPTITLE}</title></head><body>Start</body></html>\r\n");
+  writeFile(folder + "shoppage.htm", "<html><head><title>Seite</title></head><body>Gruppe</body></html>\r\n");
+  if (!previewText.empty()) writeFile(folder + "preview.txt", previewText);
+  if (picture) {
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(QColor(30, 90, 160));
+    QPainter(&image).fillRect(8, 8, 20, 20, Qt::yellow);
+    image.save(QString::fromStdString(folder + "preview.jpg"), "JPG");
+  }
+  return folder;
+}
+
+void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs) {
+  auto* timer = new QTimer;
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, match, action, timeoutMs] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && match(modal)) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+      return;
+    }
+    if (clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "the modal window did not appear";
+      // Don't leave the test hanging in an exec() nobody answers.
+      if (modal) modal->close();
+    }
+  });
+  timer->start(10);
+}
+
+std::string saveScreenshot(QWidget* widget, const std::string& name) {
+  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(folder);
+  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
+  widget->grab().save(path);
+  return path.toStdString();
+}
+
+}  // namespace quarvel::test

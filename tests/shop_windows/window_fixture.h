@@ -1,0 +1,49 @@
+// What the window tests of this folder share: the application, a program folder with
+// fresh catalogue tables, scripted message answers, answering modal windows, screenshots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue/tdm.h"
+#include "core/app_folders.h"
+#include "core/messages.h"
+#include "support/temp_dir.h"
+
+namespace quarvel::test {
+
+class ShopWindowTest : public ::testing::Test {
+ protected:
+  ShopWindowTest();
+  ~ShopWindowTest() override;
+
+  long long addGroup(const std::string& name, long long parent = 0, const std::string& templateFile = {});
+  long long addArticle(const std::string& number, const std::string& name);
+  // A style template folder with an index page and optional previews.
+  std::string makeTemplate(const std::string& folder, const std::string& previewText = {}, bool picture = false);
+
+  TempDir dir;
+  AppFolders& folders;
+  ScriptedMessages answers;
+  std::unique_ptr<ScopedMessageSink> sink;
+  std::unique_ptr<Tdm> tdm;
+};
+
+// Runs `action` on the next visible modal window for which `match` holds (polling), so a
+// test can drive windows that exec() opens; fails the test when none comes in time.
+void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs = 5000);
+template <class Dialog>
+void whenDialog(std::function<void(Dialog*)> action, int timeoutMs = 5000) {
+  whenModal([](QWidget* w) { return qobject_cast<Dialog*>(w) != nullptr; },
+            [action](QWidget* w) { action(qobject_cast<Dialog*>(w)); }, timeoutMs);
+}
+
+// Saves the widget's picture under the build folder's "screenshots"; returns the path.
+std::string saveScreenshot(QWidget* widget, const std::string& name);
+
+}  // namespace quarvel::test
