@@ -87,6 +87,11 @@ int render(const std::vector<std::string>& args) {
       return 1;
     }
 
+    // The page kind follows the build run: ".xml" files are XML pages, detail and category
+    // pages get no head lines, catalogue pages get their group's keywords.
+    const std::string name = lowerCase(fileNameOf(file));
+    xml = xml || (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0);
+    const bool decorate = !xml && name != "detailpage.htm" && name != "category.htm";
     RunState state;
     state.XmlMode = xml;
     const IniFile templateIni(folders.TemplatePath + "template.ini");
@@ -99,7 +104,7 @@ int render(const std::vector<std::string>& args) {
     }
     OutputLines out;
     TemplateInterpreter(context).RunFile(file, out);
-    if (!xml) DecorateHead(out.editLines(), shopPage ? state.PageGroup.GroupPath : std::string(), settings);
+    if (decorate) DecorateHead(out.editLines(), shopPage ? state.PageGroup.GroupPath : std::string(), settings);
     const std::string page = out.text();
     std::fwrite(page.data(), 1, page.size(), stdout);
     printLog();

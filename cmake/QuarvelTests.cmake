@@ -2,7 +2,8 @@
 # Logic tests get the label "logic" and also run under the sanitizers; GUI tests are
 # skipped in the sanitizer build and run with the offscreen platform.
 add_library(quarvel_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
-                                     ${CMAKE_SOURCE_DIR}/tests/support/temp_dir.cpp)
+                                     ${CMAKE_SOURCE_DIR}/tests/support/temp_dir.cpp
+                                     ${CMAKE_SOURCE_DIR}/tests/support/cli_run.cpp)
 target_include_directories(quarvel_test_main PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(quarvel_test_main PUBLIC GTest::gtest Qt6::Core)
 target_compile_definitions(quarvel_test_main PUBLIC QUARVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -35,11 +35,13 @@ static bool writeAll(int fd, const std::string& content) {
   return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& content) {
+bool writeFileAtomically(const std::string& path, const std::string& content, unsigned mode) {
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode & 0600));
   if (fd < 0) return false;
-  bool ok = writeAll(fd, content);
+  // Opened owner-only so that a secret is never readable by others, even for a moment.
+  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  ok = writeAll(fd, content) && ok;
   ok = (::fsync(fd) == 0) && ok;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;

@@ -9,8 +9,9 @@ namespace quarvel {
 // False when the file cannot be read (missing, a folder, no permission).
 bool readFileBytes(const std::string& path, std::string& content);
 // Writes to a temporary file beside the target, then renames it over the target, so a
-// crash leaves either the old or the new file. False on any error.
-bool writeFileAtomically(const std::string& path, const std::string& content);
+// crash leaves either the old or the new file. The new file gets `mode` exactly (not
+// widened by the umask, nor inherited from the old file). False on any error.
+bool writeFileAtomically(const std::string& path, const std::string& content, unsigned mode = 0644);
 bool writeFileBytes(const std::string& path, const std::string& content);
 
 // Lines of a Windows-1252 text file; CR LF, LF and CR all end a line.

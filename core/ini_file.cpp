@@ -61,7 +61,8 @@ std::vector<std::string> IniFile::load() const {
 void IniFile::save(const std::vector<std::string>& lines) const {
   std::string content = joinLines(lines);
   if (!lines.empty()) content += "\r\n";
-  if (!writeFileAtomically(path_, content))
+  // Owner-only: the settings file holds the FTP password.
+  if (!writeFileAtomically(path_, content, 0600))
     throw std::runtime_error("Die Einstellungsdatei \"" + path_ + "\" kann nicht geschrieben werden.");
 }
 

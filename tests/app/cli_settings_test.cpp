@@ -1,33 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "catalogue/shop_settings.h"
 #include "core/ini_file.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 using namespace quarvel;
 
 namespace {
 
-struct CliRun {
+// The settings command; messages and output together, as a shell user sees them.
+struct SettingsRun {
   int exitCode;
   std::string output;
 };
 
-// The command line and the output are UTF-8, whatever this file's literals become.
-// Runs quarvel-cli on a program folder; arguments are passed through the shell quoted.
-CliRun cli(const std::string& folder, const std::string& arguments) {
-  const std::string command = std::string(QUARVEL_BINARY_DIR) + "/program/quarvel-cli --program-folder '" + folder +
-                              "' settings " + arguments + " 2>&1";
-  CliRun run{0, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) run.output.append(buf, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+SettingsRun cli(const std::string& folder, const std::string& arguments) {
+  const test::CliRun run = test::runCli(folder, "settings " + arguments);
+  return {run.exitCode, run.out + run.err};
 }
 
 }  // namespace
@@ -57,7 +49,7 @@ TEST(SettingsCommand, GetAndSetShopSettingsAndRawKeys) {
   EXPECT_EQ(cli(dir.path(), "get TCatalogueForm:TemplatePath").output, "/vorlagen/sommer/\n");
 
   // Refused values leave the file as it was.
-  const CliRun bad = cli(dir.path(), "set edWidth1 breit");
+  const SettingsRun bad = cli(dir.path(), "set edWidth1 breit");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.output.find("ung\xC3\xBCltig"), std::string::npos);
   EXPECT_EQ(cli(dir.path(), "set edPayboxID http://x/").exitCode, 1);
@@ -66,7 +58,7 @@ TEST(SettingsCommand, GetAndSetShopSettingsAndRawKeys) {
   EXPECT_EQ(cli(dir.path(), "get edWidth1").output, "640\n");
   EXPECT_EQ(cli(dir.path(), "get gibtsnicht").exitCode, 2);
   EXPECT_EQ(cli(dir.path(), "get TCatalogueForm:NormPos").exitCode, 1);
-  const CliRun list = cli(dir.path(), "list");
+  const SettingsRun list = cli(dir.path(), "list");
   EXPECT_EQ(list.exitCode, 0);
   EXPECT_NE(list.output.find("edVKost1_Text=3,00\n"), std::string::npos);
   EXPECT_NE(list.output.find("OrderScriptUrl="), std::string::npos);

@@ -224,3 +224,25 @@ TEST_F(CatalogueTest, LocateByGroupAndNumberSearchesTheNumberIndex) {
   }
   EXPECT_NE(plan.find("USING INDEX idxItemNumber"), std::string::npos) << plan;
 }
+
+TEST_F(CatalogueTest, MovingToAnotherArticleNotifiesTheWindowUnlessControlsAreOff) {
+  addGroup("Schuhe");
+  addArticle("a");
+  addArticle("b");
+  int notices = 0;
+  tdm->onArticleScrolled = [&] { ++notices; };
+  Table& c = tdm->Catalogue;
+  c.first();
+  const int afterFirst = notices;
+  EXPECT_GE(afterFirst, 1);
+  c.next();
+  EXPECT_GT(notices, afterFirst);
+  // Bulk work switches the controls off: no window refresh per record.
+  c.disableControls();
+  const int before = notices;
+  c.first();
+  c.next();
+  c.enableControls();
+  EXPECT_EQ(notices, before);
+  tdm->onArticleScrolled = nullptr;
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/app_folders.h"
 #include "core/ini_file.h"
@@ -30,6 +31,19 @@ TEST(SettingsFile, WritesReachTheFileAtOnce) {
   writer.eraseSection("TSettingsForm");
   EXPECT_FALSE(reader.hasSection("TSettingsForm"));
   EXPECT_EQ(reader.readInteger("TCatalogueForm", "Panel2_Width", 0), 240);
+}
+
+TEST(SettingsFile, OnlyTheOwnerMayReadIt) {
+  // The file holds the FTP password: owner-only, also when it was readable by all before.
+  test::TempDir dir;
+  const std::string path = dir.file("q.ini");
+  test::writeFile(path, "[X]\r\na=1\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  IniFile(path).writeString("TSettingsForm", "edFtpPassword_Text", "5A00");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(IniFile(path).readString("X", "a", ""), "1");
 }
 
 TEST(SettingsFile, StoredTextsReadBackAsSaved) {

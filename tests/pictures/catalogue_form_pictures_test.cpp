@@ -1,11 +1,14 @@
 // The picture commands in the main window: "&Bild" and the picture folder check are on,
 // they open their windows, and the settings window's logo buttons use the picture browser.
+#include <functional>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/catalogue_form.h"
 #include "app/settings_form.h"
@@ -50,12 +53,20 @@ TEST_F(MainWindowPictures, PictureMenuAndFolderCheck) {
   EXPECT_TRUE(popupCaptions.contains(QStringLiteral("Bild entfernen")));
 
   QString status;
-  auto shown = whenModalShown("TPictureFolderCheckForm", [&](QWidget* w) {
-    auto* form = static_cast<TPictureFolderCheckForm*>(w);
-    QTest::qWait(50);  // the check runs as the window appears
+  // The check runs as the window appears and lets events through while it works, so the
+  // window may be found in the middle of it: look again later instead of waiting here.
+  std::function<void(TPictureFolderCheckForm*, int)> closeWhenChecked;
+  closeWhenChecked = [&](TPictureFolderCheckForm* form, int triesLeft) {
+    if (!form->statusLine()->text().contains(QStringLiteral("fehlenden")) && triesLeft > 0) {
+      QTimer::singleShot(20, form, [&, form, triesLeft] { closeWhenChecked(form, triesLeft - 1); });
+      return;
+    }
     status = form->statusLine()->text();
     test::saveScreenshot(form, "picture_folder_check_main_window");
     QTest::mouseClick(form->closeButton(), Qt::LeftButton);
+  };
+  auto shown = whenModalShown("TPictureFolderCheckForm", [&](QWidget* w) {
+    closeWhenChecked(static_cast<TPictureFolderCheckForm*>(w), 500);
   });
   window.commands().pictureFolderCheck->trigger();
   EXPECT_TRUE(*shown);

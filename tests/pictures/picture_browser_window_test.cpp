@@ -172,7 +172,7 @@ TEST_F(BrowserWindow, QuickQualityChangesRecompressOnceWhenTheTimerFires) {
   EXPECT_TRUE(browser.qualityTimer().isActive());
   EXPECT_EQ(browser.recompressions(), 0);
   EXPECT_EQ(slot(kBigSlot).jpegBytes, before);
-  QTest::qWait(750);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return browser.recompressions() > 0; }, 10000));
   EXPECT_EQ(browser.recompressions(), 1);
   EXPECT_FALSE(browser.qualityTimer().isActive());
   EXPECT_EQ(slot(kBigSlot).quality, 90);
@@ -312,7 +312,7 @@ TEST_F(PictureWindowTest, SingleBrowserStoresItsQualityAsTheMediumOne) {
   single.activateFile(q(logo));
   EXPECT_EQ(single.session().slot(0).shown.width(), 180);
   single.slotControls(0).quality->setValue(80);
-  QTest::qWait(650);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !single.qualityTimer().isActive(); }, 10000));
   makeFolders(folders.ImagesFolder);
   QTest::mouseClick(single.okButton(), Qt::LeftButton);
   EXPECT_EQ(single.name(), "logo.png.jpg");
@@ -342,7 +342,7 @@ TEST_F(PictureWindowTest, JpegPreviewCompressesZoomsAndWaitsForTheSlider) {
 
   for (int value : {50, 40, 30}) preview.qualitySlider()->setValue(value);
   EXPECT_EQ(preview.compressions(), 1);
-  QTest::qWait(750);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview.compressions() > 1; }, 10000));
   EXPECT_EQ(preview.compressions(), 2);
   EXPECT_EQ(preview.statusField(0)->text(), "Qualität: 30");
   EXPECT_EQ(preview.quality(), 30);
