@@ -34,17 +34,6 @@ int usage() {
   return 2;
 }
 
-// One application object per process; the tool has none of its own.
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 3;
-  static char name[] = "quarvel-cli";
-  static char platformOption[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platformOption, platform, nullptr};
-  static std::unique_ptr<QGuiApplication> application(new QGuiApplication(argc, argv));
-}
-
 int printCatalogue(const std::vector<std::string>& args) {
   std::string pdf;
   ReportOptions options;
@@ -89,7 +78,15 @@ int printCatalogue(const std::vector<std::string>& args) {
     return 1;
   }
 
-  ensureGuiApplication();
+  // The tool has no application object of its own. This one must end before the
+  // function returns: destroyed during static teardown, Qt complains on stderr.
+  int argc = 3;
+  char name[] = "quarvel-cli";
+  char platformOption[] = "-platform";
+  char platform[] = "offscreen";
+  char* argv[] = {name, platformOption, platform, nullptr};
+  std::unique_ptr<QGuiApplication> application;
+  if (!QCoreApplication::instance()) application = std::make_unique<QGuiApplication>(argc, argv);
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(pdf));

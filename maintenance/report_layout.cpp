@@ -1,6 +1,7 @@
 #include "maintenance/report_layout.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPageLayout>
@@ -322,16 +323,20 @@ void CatalogueReportLayout::paintArticle(QPainter& painter, const Band& band) co
 }
 
 bool printCatalogueReport(QPrinter& printer, const CatalogueReport& report, QString* error, int* pagesPrinted) {
-  const CatalogueReportLayout layout(report, printer);
-  QPainter painter;
-  if (!painter.begin(&printer)) {
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  const auto fail = [&] {
     if (error) {
-      *error = printer.outputFormat() == QPrinter::PdfFormat
-                   ? QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(printer.outputFileName())
+      *error = pdf ? QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(printer.outputFileName())
                    : QStringLiteral("Der Drucker \"%1\" kann nicht gestartet werden.").arg(printer.printerName());
     }
     return false;
-  }
+  };
+  // A file that cannot be written is found before the painter tries it (Qt would warn
+  // on stderr besides our message).
+  if (pdf && !QFile(printer.outputFileName()).open(QIODevice::WriteOnly)) return fail();
+  const CatalogueReportLayout layout(report, printer);
+  QPainter painter;
+  if (!painter.begin(&printer)) return fail();
   const QString date = reportPrintDate();
   for (int page = 0; page < layout.pageCount(); ++page) {
     if (page > 0) printer.newPage();

@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev zlib1g-dev
   pxlib-dev libgtest-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick poppler-utils
+  xvfb xauth x11-apps imagemagick poppler-utils libvips-tools
   python3-pyftpdlib python3-openssl vsftpd lftp curl openssl
   fonts-dejavu-core chromium chromium-driver xdg-utils tidy hugo
 )

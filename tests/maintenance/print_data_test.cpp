@@ -13,7 +13,7 @@ std::string paths(const CatalogueReport& report) {
   return out;
 }
 
-std::string numbers(const ReportGroup& group) {
+std::string itemNumbers(const ReportGroup& group) {
   std::string out;
   for (const auto& a : group.articles) out += (out.empty() ? "" : " ") + a.itemNumber;
   return out;
@@ -35,7 +35,7 @@ TEST_F(PrintCatalogueTest, CurrentGroupPrintsNoneOfItsSubGroups) {
   const CatalogueReport report = read(options);
   ASSERT_EQ(report.groups.size(), 1u);
   EXPECT_EQ(report.groups[0].path, "Computer/Drucker");
-  EXPECT_EQ(numbers(report.groups[0]), "D-1");
+  EXPECT_EQ(itemNumbers(report.groups[0]), "D-1");
 
   options.currentGroup = 9999;  // a group that is gone prints nothing
   EXPECT_TRUE(read(options).groups.empty());
@@ -49,7 +49,7 @@ TEST_F(PrintCatalogueTest, ArticlesFollowTheirSequenceWithPriceTextAndPicture) {
   const CatalogueReport report = read();
   const ReportGroup& group = report.groups[2];
   ASSERT_EQ(group.path, "Computer/Drucker/Laser");
-  ASSERT_EQ(numbers(group), "L-1 L-2 L-3");
+  ASSERT_EQ(itemNumbers(group), "L-1 L-2 L-3");
   EXPECT_EQ(group.articles[0].price, "EUR 12,50");
   EXPECT_EQ(group.articles[1].price, "EUR 1234,57");
   EXPECT_EQ(group.articles[2].price, "EUR 0,00");  // an empty price
