@@ -37,6 +37,7 @@ void installArticlePicturePainter() {
     QDateTime modified;
     qint64 size = -1;
     QImage image;
+    QImage fitted;  // `image` shrunk into the box it was last drawn in
   };
   // Scrolling repaints the panels often; decoding each time would make it sluggish.
   auto cache = std::make_shared<QHash<QString, Decoded>>();
@@ -47,12 +48,21 @@ void installArticlePicturePainter() {
     if (it == cache->end() || it->modified != info.lastModified() || it->size != info.size()) {
       if (cache->size() >= 64) cache->clear();
       it = cache->insert(file, {info.lastModified(), info.size(),
-                                pictures::loadArticlePicture(appFolders(), fromQString(file))});
+                                pictures::loadArticlePicture(appFolders(), fromQString(file)), {}});
     }
     if (it->image.isNull()) return false;
+    // A picture larger than its box (a medium size above the box's) is shrunk to fit
+    // rather than cut off; one that fits is drawn as it is.
+    QImage picture = it->image;
+    if (picture.width() > box.width() || picture.height() > box.height()) {
+      if (it->fitted.isNull() || (it->fitted.width() != box.width() && it->fitted.height() != box.height()) ||
+          it->fitted.width() > box.width() || it->fitted.height() > box.height())
+        it->fitted = picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      picture = it->fitted;
+    }
     auto* widget = dynamic_cast<QWidget*>(painter.device());
     const QColor background = widget ? widget->palette().base().color() : QColor(Qt::white);
-    pictures::paintArticlePicture(painter, box, it->image, pictures::NoPictureLook::Plain, background);
+    pictures::paintArticlePicture(painter, box, picture, pictures::NoPictureLook::Plain, background);
     return true;
   });
 }

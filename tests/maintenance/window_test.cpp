@@ -429,7 +429,24 @@ TEST_F(PagesTest, PicturesArePaintedWhereAnArticleHasOneAndGreyElsewhere) {
   EXPECT_EQ(grey.pixelColor(5, 6), kGrey);
   EXPECT_EQ(status(1)->text(), QString());
 
+  // A picture larger than its box is shrunk into it, not cut off: its right half shows.
+  QImage big(400, 400, QImage::Format_RGB32);
+  big.fill(blue);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 200; x < 400; ++x) big.setPixelColor(x, y, QColor(250, 200, 0));
+  ASSERT_TRUE(big.save(folder + "gross.png"));
+  c.edit();
+  c["MediumImageFile"].setString("gross.png");
+  c.post();
+  const QImage fitted = detailPicture->grab().toImage();
+  const int side = std::min(detailPicture->width(), detailPicture->height());
+  EXPECT_EQ(fitted.pixelColor(5, 5), blue);
+  EXPECT_EQ(fitted.pixelColor(side - 3, side - 3), QColor(250, 200, 0));
+
   // A picture replaced on disk under the same name is shown anew.
+  c.edit();
+  c["MediumImageFile"].setString("schuh.png");
+  c.post();
   trigger(command().priorArticle);
   image.fill(QColor(200, 40, 30));
   ASSERT_TRUE(image.save(folder + "schuh.png"));
