@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -302,6 +303,17 @@ TEST_F(PagesTest, TypingOnTheStandardPageIsSavedAndKeptWhenMovingOn) {
   EXPECT_EQ(current(), "S-100");
   trigger(command().postEdits);
   EXPECT_NE(stored("S-100", "IsActive"), wasActive);
+
+  // A right click on another panel makes its article current before the popup menu opens.
+  QString currentWhenOpen;
+  QTimer::singleShot(50, [&] {
+    currentWhenOpen = QString::fromStdString(current());
+    workspace->panelMenu()->close();
+  });
+  QWidget* picture = page->panel(1)->picture();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), picture->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(picture, &rightClick);
+  EXPECT_EQ(currentWhenOpen, QStringLiteral("S-101"));
 }
 
 TEST_F(PagesTest, TypingOnTheDetailPageIsSavedAndItsCaptionsStayVisible) {
