@@ -41,10 +41,10 @@
 #include "core/stored_values.h"
 #include "import/forms/import_commands.h"
 #include "maintenance/db_service_form.h"
-#include "templates/group_template_forms.h"
 #include "maintenance/printing_form.h"
 #include "maintenance/report_form.h"
 #include "pictures/forms/picture_commands.h"
+#include "templates/group_template_forms.h"
 
 namespace quarvel {
 
