@@ -1,17 +1,24 @@
 #include "app/article_pages.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "catalogue/article_pages_form.h"
+#include "core/app_folders.h"
 #include "core/qt_text.h"
+#include "pictures/forms/article_picture_paint.h"
 
 namespace quarvel {
 
@@ -24,6 +31,41 @@ W* named(W* widget, const char* name) {
 }
 
 }  // namespace
+
+void installArticlePicturePainter() {
+  struct Decoded {
+    QDateTime modified;
+    qint64 size = -1;
+    QImage image;
+    QImage fitted;  // `image` shrunk into the box it was last drawn in
+  };
+  // Scrolling repaints the panels often; decoding each time would make it sluggish.
+  auto cache = std::make_shared<QHash<QString, Decoded>>();
+  ArticlePictureView::setPicturePainter([cache](QPainter& painter, const QRect& box, const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isFile()) return false;
+    auto it = cache->find(file);
+    if (it == cache->end() || it->modified != info.lastModified() || it->size != info.size()) {
+      if (cache->size() >= 64) cache->clear();
+      it = cache->insert(file, {info.lastModified(), info.size(),
+                                pictures::loadArticlePicture(appFolders(), fromQString(file)), {}});
+    }
+    if (it->image.isNull()) return false;
+    // A picture larger than its box (a medium size above the box's) is shrunk to fit
+    // rather than cut off; one that fits is drawn as it is.
+    QImage picture = it->image;
+    if (picture.width() > box.width() || picture.height() > box.height()) {
+      if (it->fitted.isNull() || (it->fitted.width() != box.width() && it->fitted.height() != box.height()) ||
+          it->fitted.width() > box.width() || it->fitted.height() > box.height())
+        it->fitted = picture.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      picture = it->fitted;
+    }
+    auto* widget = dynamic_cast<QWidget*>(painter.device());
+    const QColor background = widget ? widget->palette().base().color() : QColor(Qt::white);
+    pictures::paintArticlePicture(painter, box, picture, pictures::NoPictureLook::Plain, background);
+    return true;
+  });
+}
 
 ArticlePages::ArticlePages(QWidget* parent) : QTabWidget(parent) {
   setObjectName("PageControl1");

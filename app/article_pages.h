@@ -16,6 +16,10 @@ namespace quarvel {
 
 class DetailArticlePage;
 
+// Lets the article panels and the detail view draw their pictures through the picture
+// pipeline. A file is decoded once and again only when it changes on disk.
+void installArticlePicturePainter();
+
 class ArticlePages : public QTabWidget {
   Q_OBJECT
 

@@ -44,6 +44,7 @@
 #include "maintenance/printing_form.h"
 #include "maintenance/report_form.h"
 #include "pictures/forms/picture_commands.h"
+#include "templates/group_template_forms.h"
 
 namespace quarvel {
 
@@ -435,8 +436,12 @@ void TCatalogueForm::createTreeArticleCommands() {
   QStringList names;
   for (const std::string& name : attributeListNames(appFolders().AttributesFolder)) names << toQString(name);
   workspace->setAttributeListNames(names);
-  // "Stilvorlage festlegen..." in the tree's popup is the menu's per-group template command.
-  connect(tree, &GroupTreeWidget::groupTemplateRequested, commands_.groupTemplates, &QAction::trigger);
+  // "Stilvorlage festlegen..." edits the template of the selected group (the overview is the menu's).
+  connect(tree, &GroupTreeWidget::groupTemplateRequested, this, [this, workspace] {
+    const GroupTreeNode* node = workspace->tree().selected();
+    if (!node || node == workspace->tree().root()) return;
+    showGroupTemplateEditor(*tdm_, node->number, ProductGroupTree::GroupNodePath(node), this);
+  });
 
   // Saving shows why a record cannot be posted and keeps the edit.
   disconnect(commands_.postEdits, &QAction::triggered, this, &TCatalogueForm::postPendingEdits);
@@ -558,6 +563,7 @@ void TCatalogueForm::createPictureCommands() {
     a->setEnabled(true);
     a->setStatusTip({});
   }
+  installArticlePicturePainter();
   // The article picture: a double click attaches, its popup menu offers both commands.
   for (auto* page : findChildren<StandardArticlePage*>())
     connect(page, &StandardArticlePage::pictureDoubleClicked, pictures, &pictures::PictureCommands::insertPicture);

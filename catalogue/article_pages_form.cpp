@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -176,30 +177,46 @@ void ArticlePanel::resizeEvent(QResizeEvent* event) {
   const int h = height();
   constexpr int margin = 10;
   constexpr int top = 8;
+  constexpr int gap = 10;
+  const QFontMetrics fm(lblNumber_->font());
+  const int labelH = fm.height();
+  const int lineH = std::max(26, edItemNumber_->sizeHint().height());
   // Memo and picture follow the panel height: height minus their top offset minus 10.
-  const int pictureSize = std::clamp(h - top - 10, 40, 180);
-  picture_->setGeometry(margin, top, pictureSize, h - top - 10);
-  const int right = 236;
+  const int pictureH = std::max(40, h - top - 10);
+  const int pictureW = std::clamp(pictureH, 40, 180);
+  picture_->setGeometry(margin, top, pictureW, pictureH);
+
+  // Right column: two check boxes a row, then the attribute choosers; wide enough for
+  // the longest check box caption.
+  int boxW = 0;
+  for (QCheckBox* box : {cbIsActive_, cbIsMarked_, cbIsTextInput_, cbHasDetail_}) boxW = std::max(boxW, box->sizeHint().width());
+  const int right = std::max(236, 2 * boxW + 8);
   const int rightX = w - margin - right;
-  const int x = margin + pictureSize + 14;
-  const int middle = std::max(120, rightX - 14 - x);
-  const int numberW = std::min(130, middle / 4);
-  const int priceW = std::min(100, middle / 5);
-  const int descriptionW = middle - numberW - priceW - 16;
-  lblNumber_->setGeometry(x, top - 2, numberW, 16);
-  edItemNumber_->setGeometry(x, top + 15, numberW, 26);
-  lblDescription_->setGeometry(x + numberW + 8, top - 2, descriptionW, 16);
-  edItemDescription_->setGeometry(x + numberW + 8, top + 15, descriptionW, 26);
-  lblPrice_->setGeometry(x + middle - priceW, top - 2, priceW, 16);
-  edPrice_->setGeometry(x + middle - priceW, top + 15, priceW, 26);
-  const int memoTop = top + 48;
+  const int boxH = std::max(20, cbIsActive_->sizeHint().height());
+  cbIsActive_->setGeometry(rightX, top, right / 2, boxH);
+  cbIsMarked_->setGeometry(rightX + right / 2, top, right - right / 2, boxH);
+  cbIsTextInput_->setGeometry(rightX, top + boxH + 2, right / 2, boxH);
+  cbHasDetail_->setGeometry(rightX + right / 2, top + boxH + 2, right - right / 2, boxH);
+  const int attributesTop = top + 2 * boxH + 10;
+  lblAttributes_->setGeometry(rightX, attributesTop, right, labelH);
+  for (int i = 0; i < 3; ++i)
+    cbAttribute_[i]->setGeometry(rightX, attributesTop + labelH + 2 + i * (lineH + 4), right, lineH);
+
+  // Middle column: number, name and price side by side, each as wide as its caption at least.
+  const int x = margin + pictureW + 14;
+  const int middle = std::max(160, rightX - 16 - x);
+  const int numberW = std::max(fm.horizontalAdvance(lblNumber_->text()) + 12, std::min(150, middle / 4));
+  const int priceW = std::max(fm.horizontalAdvance(lblPrice_->text()) + 12, std::min(110, middle / 5));
+  const int descriptionW = std::max(40, middle - numberW - priceW - 2 * gap);
+  const int fieldTop = top + labelH + 2;
+  lblNumber_->setGeometry(x, top, numberW, labelH);
+  edItemNumber_->setGeometry(x, fieldTop, numberW, lineH);
+  lblDescription_->setGeometry(x + numberW + gap, top, descriptionW, labelH);
+  edItemDescription_->setGeometry(x + numberW + gap, fieldTop, descriptionW, lineH);
+  lblPrice_->setGeometry(x + middle - priceW, top, priceW, labelH);
+  edPrice_->setGeometry(x + middle - priceW, fieldTop, priceW, lineH);
+  const int memoTop = fieldTop + lineH + 8;
   memoItemText_->setGeometry(x, memoTop, middle, std::max(24, h - memoTop - 10));
-  cbIsActive_->setGeometry(rightX, top, right / 2, 20);
-  cbIsMarked_->setGeometry(rightX + right / 2, top, right / 2, 20);
-  cbIsTextInput_->setGeometry(rightX, top + 22, right / 2, 20);
-  cbHasDetail_->setGeometry(rightX + right / 2, top + 22, right / 2, 20);
-  lblAttributes_->setGeometry(rightX, top + 50, right, 16);
-  for (int i = 0; i < 3; ++i) cbAttribute_[i]->setGeometry(rightX, top + 68 + i * 29, right, 26);
 }
 
 bool ArticlePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -467,9 +484,9 @@ void StandardArticlePage::placePanels() {
   const int h = area_->height();
   const int w = area_->width();
   constexpr int gap = 6;
-  const int rowHeight = h / kVisibleRows;
-  for (int i = 0; i < kVisibleRows; ++i)
-    panels_[i]->setGeometry(0, i * rowHeight, w, rowHeight - (i + 1 < kVisibleRows ? gap : 0));
+  // Every panel gets the same height, so all three lay out their fields alike.
+  const int panelHeight = (h - gap * (kVisibleRows - 1)) / kVisibleRows;
+  for (int i = 0; i < kVisibleRows; ++i) panels_[i]->setGeometry(0, i * (panelHeight + gap), w, panelHeight);
   emptyText_->setGeometry(0, 0, w, h);
 }
 
@@ -617,18 +634,20 @@ bool DetailArticlePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Each memo gets half the group's height minus 30; the second label starts at half the
-// height, its memo 5 pixels below it.
+// height, its memo 5 pixels below it. The first memo stops short of the second label when
+// the title and caption above it leave too little room, so no caption is ever covered.
 void DetailArticlePage::placeDetailTexts() {
   const int w = detailGroup_->width();
   const int h = detailGroup_->height();
   const int half = h / 2;
   const int labelHeight = lblDetail1_->sizeHint().height();
   const int memoHeight = std::max(20, half - 30);
-  const int top = 22;
-  lblDetail1_->setGeometry(10, top, w - 20, labelHeight);
-  memoDetail1_->setGeometry(10, top + labelHeight + 5, w - 20, memoHeight);
-  lblDetail2_->setGeometry(10, half, w - 20, labelHeight);
-  memoDetail2_->setGeometry(10, half + labelHeight + 5, w - 20, memoHeight);
+  const int top = detailGroup_->fontMetrics().height() + 6;
+  const int memo1Top = top + labelHeight + 4;
+  lblDetail1_->setGeometry(12, top, w - 24, labelHeight);
+  memoDetail1_->setGeometry(12, memo1Top, w - 24, std::max(20, std::min(memoHeight, half - 6 - memo1Top)));
+  lblDetail2_->setGeometry(12, half, w - 24, labelHeight);
+  memoDetail2_->setGeometry(12, half + labelHeight + 5, w - 24, memoHeight);
 }
 
 void DetailArticlePage::attach(RecordBinding* binding) {

@@ -29,7 +29,9 @@ RecordBinding::~RecordBinding() {
 }
 
 void RecordBinding::add(QWidget* widget, const std::string& field, Binding::Kind kind, Display display) {
+  // Rebinding must not leave the old signal connections behind: lambdas cannot be unique connections.
   unbind(widget);
+  disconnect(widget, nullptr, this, nullptr);
   bindings_.push_back({widget, field, kind, display});
   connect(widget, &QObject::destroyed, this, [this, widget] {
     bindings_.erase(std::remove_if(bindings_.begin(), bindings_.end(), [widget](const Binding& b) { return b.widget == widget; }),
@@ -45,7 +47,7 @@ void RecordBinding::bind(QLineEdit* edit, const std::string& field, Display disp
     const FieldDef& def = table_.fieldDefs()[static_cast<size_t>(index)];
     if (def.type == FieldType::Text && def.width > 0) edit->setMaxLength(def.width);
   }
-  connect(edit, &QLineEdit::textEdited, this, [this, edit] { userChanged(edit); }, Qt::UniqueConnection);
+  connect(edit, &QLineEdit::textEdited, this, [this, edit] { userChanged(edit); });
   connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
     Binding* b = find(edit);
     if (!b || !b->pending) return;
@@ -54,28 +56,28 @@ void RecordBinding::bind(QLineEdit* edit, const std::string& field, Display disp
     } catch (const TableError& e) {
       if (onError) onError(e.what());
     }
-  }, Qt::UniqueConnection);
+  });
 }
 
 void RecordBinding::bind(QPlainTextEdit* memo, const std::string& field) {
   add(memo, field, Binding::Memo, Display::Plain);
-  connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { userChanged(memo); }, Qt::UniqueConnection);
+  connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { userChanged(memo); });
 }
 
 void RecordBinding::bind(QCheckBox* box, const std::string& field) {
   add(box, field, Binding::Check, Display::Plain);
-  connect(box, &QCheckBox::clicked, this, [this, box] { userChanged(box); }, Qt::UniqueConnection);
+  connect(box, &QCheckBox::clicked, this, [this, box] { userChanged(box); });
 }
 
 void RecordBinding::bindText(QComboBox* box, const std::string& field) {
   add(box, field, Binding::ComboText, Display::Plain);
-  connect(box, &QComboBox::editTextChanged, this, [this, box] { userChanged(box); }, Qt::UniqueConnection);
-  connect(box, &QComboBox::activated, this, [this, box] { userChanged(box); }, Qt::UniqueConnection);
+  connect(box, &QComboBox::editTextChanged, this, [this, box] { userChanged(box); });
+  connect(box, &QComboBox::activated, this, [this, box] { userChanged(box); });
 }
 
 void RecordBinding::bindIndex(QComboBox* box, const std::string& field) {
   add(box, field, Binding::ComboIndex, Display::Plain);
-  connect(box, &QComboBox::activated, this, [this, box] { userChanged(box); }, Qt::UniqueConnection);
+  connect(box, &QComboBox::activated, this, [this, box] { userChanged(box); });
 }
 
 void RecordBinding::unbind(QWidget* widget) {

@@ -1,18 +1,18 @@
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSplitter>
-#include <QStatusBar>
+#include <QTest>
 #include <QTimer>
-#include <QToolBar>
 
-#include "catalogue/article_pages_form.h"
 #include "catalogue/catalogue_schema.h"
-#include "catalogue/group_tree_form.h"
+#include "catalogue/catalogue_workspace_form.h"
+#include "catalogue/shop_settings.h"
+#include "catalogue/table_store.h"
+#include "catalogue/tdm.h"
 #include "core/app_folders.h"
-#include "core/qt_text.h"
 
 namespace quarvel::test {
 
@@ -23,7 +23,6 @@ void ensureApplication() {
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Quarvel Professional"));
-  QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs) {
@@ -57,55 +56,46 @@ std::string saveScreenshot(QWidget* widget, const std::string& name) {
   return path.toStdString();
 }
 
-HostWindow::HostWindow(Tdm& tdm, std::vector<std::string>& articleClipboard, std::vector<std::string>& markedClipboard) {
-  setWindowTitle(QStringLiteral("Trelmo Quarvel Professional"));
-  resize(1180, 760);
-  workspace = new CatalogueWorkspace(tdm, articleClipboard, markedClipboard, this);
-  auto* tools = addToolBar(QStringLiteral("Werkzeuge"));
-  tools->setMovable(false);
-  searchField = new QLineEdit(tools);
-  searchField->setObjectName("edSearch");
-  searchField->setPlaceholderText(QStringLiteral("Volltextsuche in der Katalogdatenbank"));
-  searchField->setFixedWidth(220);
-  tools->addWidget(searchField);
-  workspace->connectSearchField(searchField);
-  auto* splitter = new QSplitter(this);
-  splitter->addWidget(workspace->treeWidget());
-  pages = new QTabWidget(splitter);
-  pages->setObjectName("PageControl1");
-  pages->setDocumentMode(true);
-  pages->addTab(workspace->standardPage(), QStringLiteral("&Standard"));
-  pages->addTab(workspace->detailPage(), QStringLiteral("De&tail"));
-  splitter->addWidget(pages);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({230, 950});
-  setCentralWidget(splitter);
-  const int widths[] = {300, 200, 200};
-  for (int i = 0; i < 3; ++i) {
-    status[i] = new QLabel(this);
-    status[i]->setObjectName(QString("StatusPanel%1").arg(i + 1));
-    status[i]->setFixedWidth(widths[i]);
-    statusBar()->addWidget(status[i]);
-  }
-  workspace->setStatusPanels(status[0], status[1], status[2]);
-  QObject::connect(pages, &QTabWidget::currentChanged, workspace, [this](int index) {
-    workspace->setActivePage(index == 0 ? CatalogueWorkspace::Page::Standard : CatalogueWorkspace::Page::Detail);
-  });
-}
-
-HostWindow::~HostWindow() { delete workspace; }
-
 void WindowTest::SetUp() {
   ensureApplication();
   sink = std::make_unique<ScopedMessageSink>(&answers);
   setAppFolders(AppFolders::fromExecutable(dir.path() + "quarvel"));
   createMissingCatalogueTables(appFolders().DataFolder);
-  tdm = std::make_unique<Tdm>(appFolders().DataFolder);
+  shopSettings() = ShopSettings{};
+  derivedShopValues() = DerivedShopValues{};
+
+  seed = std::make_unique<Tdm>(appFolders().DataFolder);
+  tdm = seed.get();
+  clothes = addGroup("Bekleidung", 0, 0);
+  shoes = addGroup("Schuhe", clothes, 0);
+  trousers = addGroup("Hosen", clothes, 1);
+  household = addGroup("Haushalt", 0, 1);
+  addArticle(shoes, "S-100", "Wanderschuh Alpin", 129.9, "Wasserdicht, mit Profilsohle.");
+  addArticle(shoes, "S-101", "Laufschuh Sprint", 89.5, "Leicht und atmungsaktiv.");
+  addArticle(shoes, "S-102", "Sandale Strand", 34, "Schnell trocknend.");
+  addArticle(shoes, "S-103", "Hausschuh Filz", 24.95);
+  addArticle(shoes, "S-104", "Stiefel Winter", 149);
+  addArticle(trousers, "H-200", "Jeans Classic", 59.9);
+  addArticle(trousers, "H-201", "Chino Sommer", 49.9);
+  tdm = nullptr;
+  seed.reset();
+
+  window = std::make_unique<TCatalogueForm>();
+  window->createDataModule();
+  window->createWindows();
+  window->resize(1200, 800);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  tdm = window->dataModule();
+  workspace = window->findChild<CatalogueWorkspace*>();
+  ASSERT_NE(tdm, nullptr);
+  ASSERT_NE(workspace, nullptr);
 }
 
 void WindowTest::TearDown() {
   window.reset();
-  tdm.reset();
   sink.reset();
 }
 
@@ -120,7 +110,7 @@ long long WindowTest::addGroup(const std::string& name, long long parent, int se
 }
 
 long long WindowTest::addArticle(long long group, const std::string& number, const std::string& name, double price,
-                                 const std::string& text, const std::string& picture) {
+                                 const std::string& text) {
   Table& c = tdm->Catalogue;
   tdm->setGroupLinkActive(false);
   c.append();
@@ -129,25 +119,10 @@ long long WindowTest::addArticle(long long group, const std::string& number, con
   c["ItemDescription"].setString(name);
   c["Price"].setFloat(price);
   c["ItemText"].setString(text);
-  c["MediumImageFile"].setString(picture);
   c.post();
   const long long count = c["Count"].asInteger();
   tdm->setGroupLinkActive(true);
   return count;
-}
-
-void WindowTest::fillCatalogue() {
-  clothes = addGroup("Bekleidung", 0, 0);
-  shoes = addGroup("Schuhe", clothes, 0);
-  trousers = addGroup("Hosen", clothes, 1);
-  household = addGroup("Haushalt", 0, 1);
-  addArticle(shoes, "S-100", "Wanderschuh Alpin", 129.9, "Wasserdicht, mit Profilsohle.");
-  addArticle(shoes, "S-101", "Laufschuh Sprint", 89.5, "Leicht und atmungsaktiv.");
-  addArticle(shoes, "S-102", "Sandale Strand", 34, "Schnell trocknend.");
-  addArticle(shoes, "S-103", "Hausschuh Filz", 24.95);
-  addArticle(shoes, "S-104", "Stiefel Winter", 149);
-  addArticle(trousers, "H-200", "Jeans Classic", 59.9);
-  addArticle(trousers, "H-201", "Chino Sommer", 49.9);
 }
 
 std::string WindowTest::numbers() {
@@ -159,12 +134,30 @@ std::string WindowTest::numbers() {
   return out;
 }
 
-void WindowTest::selectGroup(long long count) { window->workspace->tree().SelectGroupNode(count); }
+std::string WindowTest::current() { return tdm->Catalogue["ItemNumber"].asString(); }
 
-QWidget* WindowTest::find(QWidget* in, const char* name) {
-  QWidget* w = in->findChild<QWidget*>(name);
-  EXPECT_NE(w, nullptr) << name;
-  return w;
+void WindowTest::selectGroup(long long count) { workspace->tree().SelectGroupNode(count); }
+
+void WindowTest::trigger(QAction* action) {
+  ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+  action->trigger();
+  QApplication::processEvents();
+}
+
+std::string WindowTest::stored(const std::string& itemNumber, const char* field) {
+  Table c(appFolders().DataFolder, "Catalogue.DB");
+  c.open();
+  for (c.first(); !c.atEnd(); c.next())
+    if (c["ItemNumber"].asString() == itemNumber) return c[field].asString();
+  return "<no such article>";
+}
+
+double WindowTest::storedNumber(const std::string& itemNumber, const char* field) {
+  Table c(appFolders().DataFolder, "Catalogue.DB");
+  c.open();
+  for (c.first(); !c.atEnd(); c.next())
+    if (c["ItemNumber"].asString() == itemNumber) return c[field].asFloat();
+  return -1;
 }
 
 }  // namespace quarvel::test

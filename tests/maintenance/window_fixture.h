@@ -1,64 +1,61 @@
-// A program folder with a filled catalogue and the catalogue widgets in a window laid out
-// like the main window (group tree left, article pages right, three status panels), for
-// driving the real widgets offscreen.
+// A program folder with a small catalogue and the real main window on top of it, shown
+// offscreen, for driving the group tree, the article pages and their commands as the
+// user does.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QTabWidget>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "catalogue/catalogue_workspace_form.h"
-#include "catalogue/tdm.h"
+#include "app/catalogue_form.h"
 #include "core/messages.h"
 #include "support/temp_dir.h"
+
+class QAction;
+
+namespace quarvel {
+class CatalogueWorkspace;
+class Tdm;
+}  // namespace quarvel
 
 namespace quarvel::test {
 
 void ensureApplication();
-// Answers the next modal window (message box, question) from a timer, as a user would.
-void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 3000);
+// Answers the next modal window (message box, dialog) from a timer, as a user would.
+void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 // Saves the widget's picture to <build>/screenshots/<name>.png and returns the path.
 std::string saveScreenshot(QWidget* widget, const std::string& name);
 
-class HostWindow : public QMainWindow {
- public:
-  HostWindow(Tdm& tdm, std::vector<std::string>& articleClipboard, std::vector<std::string>& markedClipboard);
-  ~HostWindow() override;
-
-  CatalogueWorkspace* workspace;
-  QTabWidget* pages;
-  QLineEdit* searchField;
-  QLabel* status[3];
-};
-
 class WindowTest : public ::testing::Test {
  protected:
+  // Groups and articles: "Bekleidung" with "Schuhe" (five articles) and "Hosen" (two),
+  // "Haushalt" with no article. Then the main window starts on them.
   void SetUp() override;
   void TearDown() override;
 
-  // Groups and articles: "Bekleidung" with "Schuhe" (five articles) and "Hosen" (two),
-  // "Haushalt" with no article.
-  void fillCatalogue();
   long long addGroup(const std::string& name, long long parent, int sequence);
   long long addArticle(long long group, const std::string& number, const std::string& name, double price,
-                       const std::string& text = "", const std::string& picture = "");
+                       const std::string& text = "");
   std::string numbers();  // ItemNumbers of the view
-  std::string current() { return tdm->Catalogue["ItemNumber"].asString(); }
+  std::string current();
   void selectGroup(long long count);
-  QWidget* find(QWidget* in, const char* name);
+  void trigger(QAction* action);
+  const TCatalogueForm::Commands& command() const { return window->commands(); }
+  QLabel* status(int index) const { return window->statusPanel(index); }
+  // What the catalogue file holds for the article, read through a handle of its own.
+  std::string stored(const std::string& itemNumber, const char* field);
+  double storedNumber(const std::string& itemNumber, const char* field);
 
   TempDir dir;
   ScriptedMessages answers;
   std::unique_ptr<ScopedMessageSink> sink;
-  std::unique_ptr<Tdm> tdm;
-  std::vector<std::string> articleClipboard, markedClipboard;
-  std::unique_ptr<HostWindow> window;
+  std::unique_ptr<Tdm> seed;  // fills the tables before the window opens them
+  std::unique_ptr<TCatalogueForm> window;
+  Tdm* tdm = nullptr;
+  CatalogueWorkspace* workspace = nullptr;
   long long clothes = 0, shoes = 0, trousers = 0, household = 0;
 };
 
