@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,12 +43,47 @@ namespace {
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+// CPU time of the main thread: on a machine busy with other work the wall clock shows the
+// waiting too, the CPU time only this program's work.
+double threadCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-double maximum(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+struct Sample {
+  double wall = 0;
+  double cpu = 0;
+};
+
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(Clock::now()), cpu_(threadCpu()) {}
+  Sample elapsed() const { return {secondsSince(wall_), threadCpu() - cpu_}; }
+
+ private:
+  Clock::time_point wall_;
+  double cpu_;
+};
+
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// Median of wall and CPU time separately.
+Sample median(const std::vector<Sample>& samples) {
+  std::vector<double> wall, cpu;
+  for (const Sample& s : samples) wall.push_back(s.wall), cpu.push_back(s.cpu);
+  return {quantile(wall, 0.5), quantile(cpu, 0.5)};
+}
+
+double maximum(const std::vector<Sample>& samples) {
+  double m = 0;
+  for (const Sample& s : samples) m = std::max(m, s.wall);
+  return m;
+}
 
 constexpr int kTopGroups = 50;
 constexpr int kSubGroups = 99;  // per top-level group: 50 * (1 + 99) = 5,000 groups
@@ -70,7 +106,7 @@ std::string articleNumber(int n) {
   return buf;
 }
 
-void fillArticle(Table& c, int n, const char* extra) {
+void fillArticle(Table& c, int n, const char* extra, bool mayBeMarked = true) {
   c["ItemNumber"].setString(articleNumber(n));
   c["ItemDescription"].setString("Artikel " + std::to_string(n) + " aus Baumwolle, Gr. " + std::to_string(36 + n % 12));
   c["ItemText"].setString("Ein solider Artikel mit ausfuehrlicher Beschreibung: Material, Pflegehinweise, "
@@ -80,7 +116,7 @@ void fillArticle(Table& c, int n, const char* extra) {
   c["Attribute1"].setString(n % 3 ? "Farben" : "");
   c["MediumImageFile"].setString("bild-" + std::to_string(n) + ".jpg");
   if (n % 7 == 0) c["ItemLink"].setString("https://example.org/a" + std::to_string(n));
-  if (n % kMarkEvery == 7) c["IsMarked"].setBoolean(true);
+  if (mayBeMarked && n % kMarkEvery == 7) c["IsMarked"].setBoolean(true);
 }
 
 // Groups and articles through the data module, with its record rules (end-of-group
@@ -138,7 +174,7 @@ Catalogue fill(const std::string& data) {
   for (int k = 0; k < kOrphans; ++k, ++n) {
     c.append();
     c["ProductGroup"].setInteger(kGoneGroups + k / 100);
-    fillArticle(c, n, k + 1 == kOrphans ? " Zielpunkt" : "");
+    fillArticle(c, n, k + 1 == kOrphans ? " Zielpunkt" : "", false);
     c.post();
   }
   return cat;
@@ -185,12 +221,12 @@ std::string copyOf(const std::string& file, const std::string& copy) {
   return copy;
 }
 
-double timedStatement(const std::string& file, const std::string& sql, const std::string& attach = {}) {
+Sample timedStatement(const std::string& file, const std::string& sql, const std::string& attach = {}) {
   sqlite3* db = openRaw(file);
   if (!attach.empty()) exec(db, "ATTACH '" + attach + "' AS g");
-  const auto t0 = Clock::now();
+  const Stopwatch watch;
   exec(db, sql);
-  const double s = secondsSince(t0);
+  const Sample s = watch.elapsed();
   sqlite3_close(db);
   return s;
 }
@@ -219,15 +255,17 @@ class PaintCounter : public QObject {
 
 struct Figure {
   std::string what;
-  double value;  // seconds
+  Sample value;  // seconds
   double goal;   // seconds
 };
 std::vector<Figure> figures;
 
-void report(const std::string& what, double seconds, double goal, double raw = -1) {
-  figures.push_back({what, seconds, goal});
-  std::printf("  %-52s %9.1f ms  (goal %g ms)", what.c_str(), seconds * 1000, goal * 1000);
-  if (raw > 0) std::printf("  sqlite3 %.1f ms, ratio %.1f", raw * 1000, seconds / raw);
+void report(const std::string& what, Sample s, double goal, Sample raw = {}) {
+  figures.push_back({what, s, goal});
+  std::printf("  %-46s %8.1f ms (cpu %7.1f)  goal %5g ms", what.c_str(), s.wall * 1000, s.cpu * 1000, goal * 1000);
+  if (raw.wall > 0)
+    std::printf(" | sqlite3 %.1f ms (cpu %.1f), ratio %.2f (cpu %.2f)", raw.wall * 1000, raw.cpu * 1000,
+                s.wall / raw.wall, raw.cpu > 0 ? s.cpu / raw.cpu : 0.0);
   std::printf("\n");
 }
 
@@ -296,33 +334,33 @@ int main(int argc, char** argv) {
     treeWidget->view()->scrollTo(index);
     settle();
     painted.paints = 0;
-    const auto t = Clock::now();
+    const Stopwatch watch;
     treeWidget->view()->setCurrentIndex(index);
-    while (painted.paints == 0 && secondsSince(t) < 30) QCoreApplication::processEvents();
-    return secondsSince(t);
+    while (painted.paints == 0 && watch.elapsed().wall < 30) QCoreApplication::processEvents();
+    return watch.elapsed();
   };
-  std::vector<double> selections;
+  std::vector<Sample> selections;
   for (int i = 0; i < 7; ++i) {
     clickGroup(tree.nodeByNumber(cat.smallGroup));
     selections.push_back(clickGroup(tree.nodeByNumber(cat.bigGroup)));
   }
   check(page->rowCount() == kBigGroupArticles, "the big group's row count");
   check(page->panel(0)->itemNumber()->text().toStdString() == cat.bigFirstNumber, "the big group's first article");
-  double raw = 0;
+  Sample raw;
   {
     sqlite3* db = openRaw(catalogueFile);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM Catalogue WHERE ProductGroup = ? ORDER BY Sequence", -1, &stmt, nullptr);
-    std::vector<double> runs;
+    std::vector<Sample> runs;
     for (int i = 0; i < 7; ++i) {
-      const auto t = Clock::now();
+      const Stopwatch watch;
       sqlite3_bind_int64(stmt, 1, cat.bigGroup);
       size_t bytes = 0;
       while (sqlite3_step(stmt) == SQLITE_ROW)
         for (int c = 0; c < sqlite3_column_count(stmt); ++c)
           if (auto* s = sqlite3_column_text(stmt, c)) bytes += std::char_traits<unsigned char>::length(s);
       sqlite3_reset(stmt);
-      runs.push_back(secondsSince(t));
+      runs.push_back(watch.elapsed());
       if (bytes == 0) std::printf("  (no rows read)\n");
     }
     sqlite3_finalize(stmt);
@@ -334,39 +372,42 @@ int main(int argc, char** argv) {
   report("select group of 1,000 articles", median(selections), 0.100, raw);
 
   // ---- scrolling the Standard page and painting its panels -------------------------------------
-  std::vector<double> panelPaints, scrollSteps;
+  std::vector<Sample> panelPaints, scrollSteps;
+  std::vector<double> paintWall;
   QScrollBar* bar = page->scrollBar();
   for (int top = 1; top <= 300; ++top) {
-    auto t = Clock::now();
+    const Stopwatch step;
     bar->setValue(top);
     settle();
-    scrollSteps.push_back(secondsSince(t));
+    scrollSteps.push_back(step.elapsed());
     for (int p = 0; p < StandardArticlePage::kVisibleRows; ++p) {
-      t = Clock::now();
+      const Stopwatch paint;
       page->panel(p)->repaint();
-      panelPaints.push_back(secondsSince(t));
+      panelPaints.push_back(paint.elapsed());
+      paintWall.push_back(panelPaints.back().wall);
     }
   }
   check(page->topRow() == 300, "scrolled to row 300");
-  std::printf("Standard page, 300 scroll steps by one row in the big group: panel paint max %.2f ms; "
-              "scroll step (fill + paint) median %.2f ms, max %.2f ms\n",
-              maximum(panelPaints) * 1000, median(scrollSteps) * 1000, maximum(scrollSteps) * 1000);
+  std::printf("Standard page, 300 scroll steps by one row in the big group: panel paint 95%% %.2f ms, max %.2f ms; "
+              "scroll step (fill + paint of the page) median %.2f ms (cpu %.2f), max %.2f ms\n",
+              quantile(paintWall, 0.95) * 1000, maximum(panelPaints) * 1000, median(scrollSteps).wall * 1000,
+              median(scrollSteps).cpu * 1000, maximum(scrollSteps) * 1000);
   report("paint of one Standard-page panel (median)", median(panelPaints), 0.005);
 
   // ---- full-text search over the whole catalogue -------------------------------------------------
   clickGroup(tree.root());
   auto* searchField = form.findChild<QLineEdit*>("edSearch");
   QAction* searchButton = actionNamed(form, "tbSearch");
-  std::vector<double> searches;
+  std::vector<Sample> searches;
   for (int i = 0; i < 3; ++i) {
     searchField->setText("");
     tdm.Catalogue.first();
     settle();
     searchField->setText("zielpunkt");
-    const auto t = Clock::now();
+    const Stopwatch watch;
     searchButton->trigger();
     settle();
-    searches.push_back(secondsSince(t));
+    searches.push_back(watch.elapsed());
     check(tdm.Catalogue["ItemText"].asString().find("Zielpunkt") != std::string::npos, "search hit");
   }
   const std::string searchSql = "SELECT rowid FROM Catalogue WHERE instr(" + allFieldsText() +
@@ -383,10 +424,10 @@ int main(int argc, char** argv) {
   settle();
   searchForm->allGroups()->setChecked(true);
   searchForm->searchText()->setText("endpunkt");
-  t0 = Clock::now();
+  Stopwatch watch;
   searchForm->findNextButton()->click();
   settle();
-  const double windowSearch = secondsSince(t0);
+  const Sample windowSearch = watch.elapsed();
   check(tdm.Catalogue["ItemText"].asString().find("Endpunkt") != std::string::npos, "search window hit");
   check(tree.selected() && tree.selected()->number == cat.groups.back(), "search window selects the last group");
   searchForm->hide();
@@ -408,10 +449,10 @@ int main(int argc, char** argv) {
   check(marked.size() == kArticles / kMarkEvery, "5,000 marked");
   const std::string copy = folder + "copy.DB";
   copyOf(catalogueFile, copy);
-  t0 = Clock::now();
+  watch = Stopwatch();
   actionNamed(form, "miClearMarks")->trigger();
   settle();
-  const double clear = secondsSince(t0);
+  const Sample clear = watch.elapsed();
   {
     sqlite3* db = openRaw(catalogueFile);
     check(scalar(db, "SELECT count(*) FROM Catalogue WHERE IsMarked = 1") == 0, "no marks left");
@@ -440,10 +481,10 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     return n;
   }();
-  t0 = Clock::now();
+  watch = Stopwatch();
   actionNamed(form, "miCutMarked")->trigger();
   settle();
-  const double cut = secondsSince(t0);
+  const Sample cut = watch.elapsed();
   {
     sqlite3* db = openRaw(catalogueFile);
     check(scalar(db, "SELECT count(*) FROM Catalogue") == before - static_cast<long long>(marked.size()),
@@ -456,13 +497,13 @@ int main(int argc, char** argv) {
   // ---- consistency check deleting the orphans -----------------------------------------------------------
   // The cut left gaps in every group's numbering: the final renumbering has work everywhere.
   auto runCheck = [&](const char* label, std::vector<std::string>* protocol) {
-    double inside = 0;
+    Sample inside;
     QTimer::singleShot(0, &form, [&] {
       auto* service = form.findChild<TdbServiceForm*>();
       service->deleteOrphansBox()->setChecked(true);
-      const auto t = Clock::now();
+      const Stopwatch t;
       service->checkButton()->click();
-      inside = secondsSince(t);
+      inside = t.elapsed();
       if (protocol) {
         protocol->clear();
         for (int i = 0; i < service->protocol()->count(); ++i)
@@ -470,11 +511,12 @@ int main(int argc, char** argv) {
       }
       service->closeButton()->click();
     });
-    const auto t = Clock::now();
+    const Stopwatch t;
     actionNamed(form, "miDatabaseService")->trigger();
     settle();
-    const double whole = secondsSince(t);
-    std::printf("  %s: check %.3f s, whole command (detach, window, tree rebuilt) %.3f s\n", label, inside, whole);
+    const Sample whole = t.elapsed();
+    std::printf("  %s: check %.3f s (cpu %.3f), whole command (detach, window, tree rebuilt) %.3f s (cpu %.3f)\n",
+                label, inside.wall, inside.cpu, whole.wall, whole.cpu);
     return inside;
   };
   const std::string groupsCopy = folder + "groups-copy.DB";
@@ -482,10 +524,12 @@ int main(int argc, char** argv) {
   copyOf(groupsFile, groupsCopy);
   std::printf("Consistency check with orphan deletion (4,950 subgroups to renumber):\n");
   std::vector<std::string> protocol;
-  const double check1000 = runCheck("1,000 orphans", &protocol);
+  const Sample check1000 = runCheck("1,000 orphans", &protocol);
   check(std::find(protocol.begin(), protocol.end(),
                   "1000 verwaiste Katalogeinträge gefunden, die keiner Warengruppe zugeordnet sind") != protocol.end(),
         "protocol counts 1000 orphans");
+  if (!allRight)
+    for (const std::string& line : protocol) std::printf("    protocol: %s\n", line.c_str());
   const std::string renumberCatalogue =
       "WITH numbered AS (SELECT rowid AS id, ROW_NUMBER() OVER (ORDER BY ProductGroup, Sequence, rowid) AS n "
       "FROM Catalogue) UPDATE Catalogue SET Sequence = numbered.n FROM numbered "
@@ -502,25 +546,33 @@ int main(int argc, char** argv) {
       groupsCopy);
   report("consistency check deleting 1,000 orphans", check1000, 5.0, raw);
 
-  {  // three times as many orphans: the time must not grow with their square (not timed)
+  // Linear, not quadratic: 1,000 and then 3,000 orphans in front of the catalogue (group 0),
+  // so both runs renumber every article once.
+  auto addOrphans = [&](int count) {
     Table more(data, "Catalogue.DB");
     more.open();
     BulkScope bulk({&more});
-    for (int k = 0; k < 3 * kOrphans; ++k) {
+    for (int k = 0; k < count; ++k) {
       more.append();
-      more["ProductGroup"].setInteger(2 * kGoneGroups + k / 100);
-      more["Sequence"].setInteger(k % 100 + 1);
-      fillArticle(more, kArticles + kOrphans + k, "");
+      more["ProductGroup"].setInteger(0);
+      more["Sequence"].setInteger(k + 1);
+      fillArticle(more, 2 * kArticles + k, "", false);
       more.post();
     }
-  }
+  };
+  addOrphans(kOrphans);
   settle();
-  const double check3000 = runCheck("3,000 orphans", nullptr);
-  std::printf("  3,000 / 1,000 orphans time ratio %.2f (linear <= 3, quadratic ~ 9)\n", check3000 / check1000);
+  const Sample again1000 = runCheck("1,000 orphans in group 0", nullptr);
+  addOrphans(3 * kOrphans);
+  settle();
+  const Sample again3000 = runCheck("3,000 orphans in group 0", nullptr);
+  std::printf("  3,000 / 1,000 orphans cpu time ratio %.2f (linear <= 3, quadratic ~ 9)\n",
+              again3000.cpu / again1000.cpu);
 
   std::printf("\nSummary (goal met?)\n");
   for (const Figure& f : figures)
-    std::printf("  %-52s %9.1f ms  %s\n", f.what.c_str(), f.value * 1000, f.value <= f.goal ? "yes" : "NO");
+    std::printf("  %-46s %8.1f ms (cpu %7.1f)  %s\n", f.what.c_str(), f.value.wall * 1000, f.value.cpu * 1000,
+                f.value.wall <= f.goal ? "yes" : f.value.cpu <= f.goal ? "wall NO, cpu yes" : "NO");
   for (const auto& m : answers.log) std::fprintf(stderr, "  message: %s\n", m.text.c_str());
   if (!getenv("QUARVEL_BENCH_KEEP")) {
     form.close();
