@@ -58,6 +58,28 @@ std::string upperAscii(std::string_view text) {
   return out;
 }
 
+namespace {
+
+char foldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether `text`, with its letters a-z in capitals, contains `upperText`; compared in
+// place, as the search runs over every text of the whole catalogue.
+bool containsFolded(std::string_view text, std::string_view upperText) {
+  if (upperText.empty()) return true;
+  if (text.size() < upperText.size()) return false;
+  const char first = upperText.front();
+  const size_t last = text.size() - upperText.size();
+  for (size_t i = 0; i <= last; ++i) {
+    if (foldedAscii(text[i]) != first) continue;
+    size_t k = 1;
+    while (k < upperText.size() && foldedAscii(text[i + k]) == upperText[k]) ++k;
+    if (k == upperText.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool articleContains(Table& table, const std::string& upperText) {
   // Number and flag texts consist of few characters: a search text with any other
   // character cannot occur in them, and formatting them is skipped.
@@ -70,14 +92,14 @@ bool articleContains(Table& table, const std::string& upperText) {
       case FieldType::Memo: {
         const Value& v = field.value();
         if (v.kind == Value::Kind::Text) {
-          folded.assign(v.text);
-        } else if (v.kind == Value::Kind::Null) {
+          if (containsFolded(v.text, upperText)) return true;
+          continue;
+        }
+        if (v.kind == Value::Kind::Null) {
           folded.clear();
         } else {
-          folded = field.asString();
+          folded = upperAscii(field.asString());
         }
-        for (char& c : folded)
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         break;
       }
       case FieldType::Boolean:
@@ -416,9 +438,14 @@ bool ArticleCommands::findArticle(const std::string& upperText, bool restart, bo
   };
 
   if (!allGroups) {
-    reader.showViewOf(tdm_);
-    if (!startInView()) return false;
-    const Table::Bookmark hit = scanForward(t, upperText);
+    Table::Bookmark hit = 0;
+    {
+      // One read transaction for the whole scan instead of one per page of records.
+      BulkScope oneRead({&t});
+      reader.showViewOf(tdm_);
+      if (!startInView()) return false;
+      hit = scanForward(t, upperText);
+    }
     if (!hit) return false;
     articles.gotoBookmark(hit);
     foundBefore_ = true;
@@ -431,19 +458,23 @@ bool ArticleCommands::findArticle(const std::string& upperText, bool restart, bo
   Table groups(folderOf(groupTable.filePath()), fileNameOf(groupTable.filePath()));
   groups.setIndexName("idxSequence");
   groups.open();
-  if (!groups.gotoBookmark(groupTable.bookmark())) return false;
-  const int countField = groups.fieldIndex("Count");
-  bool firstGroup = true;
-  for (; !groups.atEnd(); groups.next()) {
-    const long long group = groups.field(countField).asInteger();
-    reader.showGroup(group);
-    bool started = true;
-    if (firstGroup) started = startInView();
-    else t.first();
-    firstGroup = false;
-    if (!started) continue;
-    const Table::Bookmark hit = scanForward(t, upperText);
-    if (!hit) continue;
+  long long group = 0;
+  Table::Bookmark hit = 0;
+  {
+    BulkScope oneRead({&t, &groups});
+    if (!groups.gotoBookmark(groupTable.bookmark())) return false;
+    const int countField = groups.fieldIndex("Count");
+    bool firstGroup = true;
+    for (; !groups.atEnd(); groups.next()) {
+      group = groups.field(countField).asInteger();
+      reader.showGroup(group);  // on the group's first article already
+      const bool started = firstGroup ? startInView() : true;
+      firstGroup = false;
+      if (started) hit = scanForward(t, upperText);
+      if (hit) break;
+    }
+  }
+  if (hit) {
     tree_.SelectGroupNode(group);
     if (!tree_.selected() || tree_.selected()->number != group) {
       groupTable.locate("Count", std::to_string(group), false);

@@ -397,7 +397,8 @@ void Table::openWith(bool exclusive) {
     conn = std::make_shared<Connection>();
     conn->path = path_;
     conn->key = key;
-    int rc = sqlite3_open_v2(path_.c_str(), &conn->db, SQLITE_OPEN_READWRITE, nullptr);
+    // Tables are used from the main thread only: SQLite's per-call locking is not needed.
+    int rc = sqlite3_open_v2(path_.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) throw TableError(errorText(path_, rc, conn->db ? sqlite3_errmsg(conn->db) : ""));
     sqlite3_extended_result_codes(conn->db, 0);
     // Another program holding the file exclusively makes a normal open fail quickly.

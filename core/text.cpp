@@ -61,8 +61,11 @@ std::string utf8ToCp1252(std::string_view text) {
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
+      // Runs of ASCII are taken as they are, in one piece (table scans read a lot of text).
+      size_t end = i + 1;
+      while (end < n && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+      out.append(text.data() + i, end - i);
+      i = end;
       continue;
     }
     int extra = 0;

@@ -306,6 +306,32 @@ TEST_F(ArticleTest, SearchInViewFoldsOnlyAsciiLettersAndSearchesEveryFieldAsText
   EXPECT_EQ(answers.log.size(), 1u);
 }
 
+TEST_F(ArticleTest, ArticleContainsMatchesInsideOneFieldAtAnyPlace) {
+  shoes = addGroup("Schuhe");
+  addArticle("a1");
+  Table& c = tdm->Catalogue;
+  c.edit();
+  c["ItemDescription"].setString("aaab");
+  c["ItemText"].setString("Stiefel \xE4 Ende");
+  c.post();
+  struct Case {
+    const char* upperText;
+    bool found;
+  };
+  const Case cases[] = {
+      {"AAB", true},       // after a partial match
+      {"AAAB", true},      // the whole field
+      {"AAAAB", false},    // longer than the field
+      {"ENDE", true},      // at the very end
+      {"ENDE ", false},
+      {"AABSTIEFEL", false},  // never across two fields
+      {"\xE4 E", true},
+      {"\xC4 E", false},   // only a-z are folded
+      {"", true},
+  };
+  for (const Case& t : cases) EXPECT_EQ(articleContains(c, t.upperText), t.found) << t.upperText;
+}
+
 TEST_F(ArticleTest, SearchWindowWalksTheGroupsFromTheCurrentOneOnwards) {
   const long long first = addGroup("Erste", 0, 0);
   addArticle("x-vorher");
