@@ -415,6 +415,7 @@ void TCatalogueForm::createWindows() {
   createPrintCommands();
   createShopBuildCommands();
   createPictureCommands();
+  createAttributeAndLinkCommands();
 }
 
 void TCatalogueForm::createTreeArticleCommands() {
