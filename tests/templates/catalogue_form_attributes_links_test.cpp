@@ -103,6 +103,7 @@ TEST_F(MainWindowAttributesLinks, AttributeListsAndLinksFromTheMenusAndPopups) {
   whenPopup([](QWidget* popup) {
     QAction* edit = popup->findChild<QAction*>("miEditAttributeLists");
     EXPECT_NE(edit, nullptr);
+    saveScreenshot(popup, "main-window-attribute-box-popup");
     if (edit) edit->trigger();
     popup->close();
   });
