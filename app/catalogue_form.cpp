@@ -416,6 +416,7 @@ void TCatalogueForm::createWindows() {
   createPrintCommands();
   createShopBuildCommands();
   createPictureCommands();
+  createAttributeAndLinkCommands();
 }
 
 void TCatalogueForm::createTreeArticleCommands() {

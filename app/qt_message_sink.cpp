@@ -87,9 +87,15 @@ QString toQtFileFilter(const std::string& filter) {
 
 std::optional<std::string> QtMessageSink::chooseOpenFile(const std::string& title, const std::string& folder,
                                                          const std::string& filter) {
-  const QString file = QFileDialog::getOpenFileName(dialogParent(), toQString(title), fromPath(folder),
-                                                    toQtFileFilter(filter), nullptr,
-                                                    QFileDialog::DontUseNativeDialog);
+  return chooseOpenFileWithFilter(title, folder, filter, 0);
+}
+
+std::optional<std::string> QtMessageSink::chooseOpenFileWithFilter(const std::string& title, const std::string& folder,
+                                                                   const std::string& filter, int selectedFilter) {
+  const QString filters = toQtFileFilter(filter);
+  QString selected = filters.split(QStringLiteral(";;")).value(selectedFilter);
+  const QString file = QFileDialog::getOpenFileName(dialogParent(), toQString(title), fromPath(folder), filters,
+                                                    &selected, QFileDialog::DontUseNativeDialog);
   if (file.isEmpty()) return std::nullopt;
   return toPath(file);
 }

@@ -13,6 +13,8 @@ class QtMessageSink : public MessageSink {
   Answer ask(const std::string& text, const std::vector<Answer>& buttons) override;
   std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
                                             const std::string& filter) override;
+  std::optional<std::string> chooseOpenFileWithFilter(const std::string& title, const std::string& folder,
+                                                      const std::string& filter, int selectedFilter) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& folder,
                                             const std::string& filter) override;
   std::optional<std::string> chooseFolder(const std::string& title, const std::string& folder) override;

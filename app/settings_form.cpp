@@ -211,10 +211,10 @@ QWidget* TSettingsForm::buildTextsPage() {
   // The content pool: listed here read-only, edited in the content editor.
   QVBoxLayout* v;
   QWidget* page = newPage(v);
-  auto* names = new QListWidget(page);
+  auto* names = contentNames_ = new QListWidget(page);
   names->setObjectName("lbContentNames");
   names->setToolTip(QStringLiteral("Doppelklick zum Ändern des Textes"));
-  auto* content = new QPlainTextEdit(page);
+  auto* content = contentText_ = new QPlainTextEdit(page);
   content->setObjectName("memoContentText");
   content->setReadOnly(true);
   v->addWidget(label(QStringLiteral("Name"), page, names));

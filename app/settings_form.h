@@ -53,6 +53,10 @@ class TSettingsForm : public QDialog {
   QPushButton* cancelButton() const { return cancelButton_; }
   QPushButton* applyButton() const { return applyButton_; }
   TVatRateEditForm* vatRateEditor() const { return vatRateEditor_; }
+  // The page "Texte": the content names and the chosen content's text (the content pool
+  // code binds them to the table).
+  QListWidget* contentNames() const { return contentNames_; }
+  QPlainTextEdit* contentText() const { return contentText_; }
 
  public slots:
   void accept() override;
@@ -103,6 +107,8 @@ class TSettingsForm : public QDialog {
   QLabel* logoPreview2_ = nullptr;
   QPushButton* chooseLogo1_ = nullptr;
   QPushButton* chooseLogo2_ = nullptr;
+  QListWidget* contentNames_ = nullptr;
+  QPlainTextEdit* contentText_ = nullptr;
   LogoChooser logoChooser_;
   QLineEdit* invalidField_ = nullptr;  // a field whose check failed and that keeps the focus
   std::string imagesFolder_;

@@ -10,6 +10,10 @@ std::optional<std::string> MessageSink::chooseOpenFile(const std::string&, const
                                                        const std::string&) {
   return std::nullopt;
 }
+std::optional<std::string> MessageSink::chooseOpenFileWithFilter(const std::string& title, const std::string& folder,
+                                                                 const std::string& filter, int) {
+  return chooseOpenFile(title, folder, filter);
+}
 std::optional<std::string> MessageSink::chooseSaveFile(const std::string&, const std::string&,
                                                        const std::string&) {
   return std::nullopt;

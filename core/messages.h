@@ -23,6 +23,9 @@ class MessageSink {
   // File and folder choices; nullopt when the user cancels.
   virtual std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
                                                     const std::string& filter);
+  // The same, with the filter entry `selectedFilter` (counted from 0) active at first.
+  virtual std::optional<std::string> chooseOpenFileWithFilter(const std::string& title, const std::string& folder,
+                                                              const std::string& filter, int selectedFilter);
   virtual std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& folder,
                                                     const std::string& filter);
   virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& folder);

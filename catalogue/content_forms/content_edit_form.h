@@ -30,8 +30,8 @@ class TContentEditForm : public QDialog {
   static bool exec(Tdm& tdm, ContentTarget target, QWidget* parent);
 
   // How "Bild hinzufügen..." picks a picture: returns the name of a picture in
-  // ImagesFolder (Windows-1252) or nullopt. Until the picture browser takes over, a file
-  // dialog on ImagesFolder (chooseContentPicture).
+  // ImagesFolder (Windows-1252) or nullopt. The main window sets the picture browser;
+  // without one, a file dialog on ImagesFolder (chooseContentPicture).
   using PictureChooser = std::function<std::optional<std::string>(QWidget* parent)>;
   static void setPictureChooser(PictureChooser chooser);
 

@@ -23,6 +23,11 @@ class BusyCursor::CursorFreeMessages : public MessageSink {
     Lifted lifted(owner_);
     return next_.chooseOpenFile(title, folder, filter);
   }
+  std::optional<std::string> chooseOpenFileWithFilter(const std::string& title, const std::string& folder,
+                                                      const std::string& filter, int selectedFilter) override {
+    Lifted lifted(owner_);
+    return next_.chooseOpenFileWithFilter(title, folder, filter, selectedFilter);
+  }
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& folder,
                                             const std::string& filter) override {
     Lifted lifted(owner_);

@@ -40,6 +40,8 @@ class ImportCommands : public QObject {
   TMeld* messageLogForm() const { return messageLogForm_; }
   TImportV1Form* v1ProfessionalForm() const { return v1ProfessionalForm_; }
   TImportV1StdForm* v1StandardForm() const { return v1StandardForm_; }
+  // For windows brought in after the commands (the attribute boxes).
+  Hooks& hooks() { return hooks_; }
 
   // The help topic of the text import window.
   static constexpr const char* ImportHelpTopic = "Datenimport";

@@ -102,7 +102,8 @@ void TImportV1FormBase::browse() {
   // The dialog opens on katalog.db, in the folder of the path when there is one.
   const std::string start = folder.empty() || !folderExists(folder) ? std::string("katalog.db")
                                                                     : withTrailingSeparator(folder) + "katalog.db";
-  const auto chosen = messages().chooseOpenFile(texts.browseTitle, start, texts.browseFilter);
+  // The second entry (the catalogue file by name) is the one offered first.
+  const auto chosen = messages().chooseOpenFileWithFilter(texts.browseTitle, start, texts.browseFilter, 1);
   if (chosen) edPath_->setText(pathText(*chosen));
 }
 

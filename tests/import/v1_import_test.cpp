@@ -4,6 +4,9 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -242,4 +245,78 @@ TEST_F(V1ImportTest, LinkStaysOffWhenItWasOff) {
   tdm->setGroupLinkActive(false);
   run(V1Edition::Standard, table());
   EXPECT_FALSE(tdm->groupLinkActive());
+}
+
+namespace {
+
+struct CliRun {
+  int exitCode;
+  std::string output;  // stdout and stderr, UTF-8
+};
+
+CliRun importV1Cli(const std::string& programFolder, const std::string& arguments) {
+  const std::string command = std::string(QUARVEL_BINARY_DIR) + "/program/quarvel-cli --program-folder '" +
+                              programFolder + "' import-v1 " + arguments + " 2>&1";
+  CliRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) run.output.append(buf, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace
+
+// quarvel-cli import-v1: the same import without windows, its exit codes and German lines.
+TEST_F(V1ImportTest, CommandLineImportsAndReportsInGerman) {
+  const std::string program = dir.path() + "programm/";
+  const AppFolders target = AppFolders::fromExecutable(program + "quarvel");
+  createMissingCatalogueTables(target.DataFolder);
+  test::writeParadoxTable(table(), professionalColumns(),
+                          {professionalRecord("Technik", "Kabel", 1L, "K1", "bild1.jpg", true, std::string(400, 'm')),
+                           professionalRecord("Technik", "Kabel", 2L, "K2", "", false, "kurz")});
+  const std::string standardTable = old("Std/Data/katalog.db");
+  test::writeParadoxTable(standardTable, kStandardColumns,
+                          {{1L, std::string("Kabel"), 2L, std::string("K3"), std::string("Kabel blau")}});
+  test::writeFile(old("Data/kaputt.db"), "keine Paradox-Tabelle");
+  auto articleCount = [&] {
+    Table c(target.DataFolder, catalogueTableDef().fileName);
+    c.open();
+    return c.recordCount();
+  };
+
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> lines;  // each somewhere in the output
+    long long articlesAfter;
+  };
+  const Case cases[] = {
+      {"--professional '" + table() + "'", 0,
+       {"2 Datens\xC3\xA4tze importiert.\n", "1 Bilder kopiert\n", "2 Attributlisten kopiert\n"}, 2},
+      {"--standard '" + standardTable + "'", 0, {"1 Datens\xC3\xA4tze importiert!\n", "0 Bilder kopiert\n"}, 3},
+      {"--professional '" + old("Data/fehlt.db") + "'", 1,
+       {"Datei " + old("Data/fehlt.db") + " nicht vorhanden!\n Bitte geben Sie einen g\xC3\xBCltigen Dateinamen"}, 3},
+      {"--professional '" + old("Data/kaputt.db") + "'", 1,
+       {"Fehler: Das ist keine Daten-Datei!\nBitte w\xC3\xA4hlen Sie eine andere Datei!"}, 3},
+      {"--standard '" + old("Data/kaputt.db") + "'", 1, {"Das ist keine Katalyx Daten-Datei!"}, 3},
+      {"'" + table() + "'", 2, {"Aufruf: quarvel-cli import-v1 --professional|--standard KATALOG.DB"}, 3},
+      {"--professional", 2, {"Aufruf: quarvel-cli import-v1"}, 3},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = importV1Cli(program, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
+    for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_EQ(articleCount(), c.articlesAfter) << c.arguments;  // nothing of the catalogue is lost
+  }
+  // The Professional run brought the picture, the lists in lower case and the memo text.
+  EXPECT_EQ(test::readFile(target.MediumImagesFolder + "bild1.jpg"), "alt-1");
+  EXPECT_EQ(test::readFile(target.AttributesFolder + "farben.txt"), "rot\r\ngr\xFCn\r\n");
+  Table c(target.DataFolder, catalogueTableDef().fileName);
+  c.open();
+  c.first();
+  EXPECT_EQ(c["ItemText"].asString(), std::string(400, 'm'));
+  EXPECT_EQ(c["IsActive"].asString(), "False");
 }

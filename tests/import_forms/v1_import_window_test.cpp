@@ -56,6 +56,12 @@ class RecordingMessages : public ScriptedMessages {
     asked.push_back({cp1252ToUtf8(title), folder, cp1252ToUtf8(filter)});
     return ScriptedMessages::chooseOpenFile(title, folder, filter);
   }
+  std::optional<std::string> chooseOpenFileWithFilter(const std::string& title, const std::string& folder,
+                                                      const std::string& filter, int selected) override {
+    selectedFilter = selected;
+    return chooseOpenFile(title, folder, filter);
+  }
+  int selectedFilter = -1;
   struct Question {
     std::string title, folder, filter;
   };
@@ -101,6 +107,7 @@ TEST_F(V1ImportWindowTest, ProfessionalCatalogueThroughTheWindow) {
     EXPECT_EQ(recording.asked[0].title, "Katalog-Datei suchen");
     EXPECT_EQ(recording.asked[0].filter, "Paradox-Dateien (*.db)|*.db|Katalyx 1 Katalog|katalog.db");
     EXPECT_EQ(recording.asked[0].folder, "katalog.db");
+    EXPECT_EQ(recording.selectedFilter, 1);  // the catalogue file by name
     EXPECT_EQ(window->pathBox()->text().toStdString(), table());
     EXPECT_TRUE(window->startButton()->isEnabled());
 
