@@ -154,6 +154,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     case Value::Kind::Integer: sqlite3_bind_int64(stmt, index, v.integer); break;
     case Value::Kind::Float: sqlite3_bind_double(stmt, index, v.real); break;
     case Value::Kind::Text: {
+      // ASCII is the same in both: no converted copy.
+      if (isAscii(v.text)) {
+        sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        break;
+      }
       const std::string utf8 = cp1252ToUtf8(v.text);
       sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
       break;
@@ -397,7 +402,11 @@ void Table::openWith(bool exclusive) {
     conn = std::make_shared<Connection>();
     conn->path = path_;
     conn->key = key;
-    int rc = sqlite3_open_v2(path_.c_str(), &conn->db, SQLITE_OPEN_READWRITE, nullptr);
+    // Tables are used from one thread only: no locking inside SQLite (a lock per call
+    // otherwise). Memory statistics take a global lock per allocation; they are not used.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+    int rc = sqlite3_open_v2(path_.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) throw TableError(errorText(path_, rc, conn->db ? sqlite3_errmsg(conn->db) : ""));
     sqlite3_extended_result_codes(conn->db, 0);
     // Another program holding the file exclusively makes a normal open fail quickly.
@@ -546,6 +555,7 @@ void Table::readSchema() {
   dirty_.assign(fields_.size(), false);
   insertSql_[0].clear();
   insertSql_[1].clear();
+  insertStmt_[0] = insertStmt_[1] = nullptr;
   int wanted = -1;
   for (size_t i = 0; i < indexes_.size(); ++i)
     if (!wantedIndex_.empty() && sameText(indexes_[i].name, wantedIndex_)) wanted = static_cast<int>(i);
@@ -1334,30 +1344,38 @@ void Table::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   if (beforePost) beforePost(*this);
   const std::string table = quoteName(tableName_);
-  Row stored = editBuffer_;
+  Bookmark rowid = editBuffer_.rowid;
   if (state_ == State::Insert) {
     const bool numbered = autoIncField_ >= 0 && editBuffer_.values[static_cast<size_t>(autoIncField_)].isNull();
     std::string& sql = insertSql_[numbered ? 1 : 0];
-    if (sql.empty()) {
+    if (!insertStmt_[numbered ? 1 : 0]) {
       std::string cols, marks;
       for (size_t i = 0; i < fields_.size(); ++i) {
         if (numbered && static_cast<int>(i) == autoIncField_) continue;
         cols += (cols.empty() ? "" : ", ") + quoteName(fields_[i].name);
         marks += marks.empty() ? "?" : ", ?";
       }
-      sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
+      if (sql.empty()) sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
+      insertStmt_[numbered ? 1 : 0] = conn_->prepare(sql);
     }
-    sqlite3_stmt* stmt = conn_->prepare(sql);
+    // The statement stays prepared with the connection; looking it up by its text costs
+    // more than the insert's own binding.
+    sqlite3_stmt* stmt = insertStmt_[numbered ? 1 : 0];
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     int param = 1;
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (numbered && static_cast<int>(i) == autoIncField_) continue;
-      bindValue(stmt, param++, toStored(static_cast<int>(i), editBuffer_.values[i]));
+      const Value& v = editBuffer_.values[i];
+      // Parameters are NULL after clearing; empty keys are stored as '' or 0.
+      if (!v.isNull()) bindValue(stmt, param, v);
+      else if (keyNotNull_[i]) bindValue(stmt, param, isTextType(fields_[i].type) ? Value::fromText("") : Value::fromInt(0));
+      ++param;
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) conn_->fail(rc);
-    stored.rowid = sqlite3_last_insert_rowid(conn_->db);
-    if (autoIncField_ >= 0) stored.values[static_cast<size_t>(autoIncField_)] = Value::fromInt(stored.rowid);
+    rowid = sqlite3_last_insert_rowid(conn_->db);
   } else {
     std::string sets;
     std::vector<Value> params;
@@ -1375,6 +1393,11 @@ void Table::post() {
       if (rc != SQLITE_DONE) conn_->fail(rc);
     }
   }
+  // Written: the buffer becomes the current record (edit() and insert() refill it).
+  Row stored = std::move(editBuffer_);
+  stored.rowid = rowid;
+  if (state_ == State::Insert && autoIncField_ >= 0)
+    stored.values[static_cast<size_t>(autoIncField_)] = Value::fromInt(rowid);
   // Empty numeric keys are stored as 0; keep the record as it reads back.
   for (size_t i = 0; i < fields_.size(); ++i)
     if (keyNotNull_[i] && !isTextType(fields_[i].type) && stored.values[i].isNull()) stored.values[i] = Value::fromInt(0);
@@ -1384,7 +1407,7 @@ void Table::post() {
   modified_ = false;
   insertReturn_.reset();
   dirty_.assign(fields_.size(), false);
-  setCurrent(stored);
+  setCurrent(std::move(stored));
   bof_ = eof_ = false;
   notify(wasInsert ? TableChange::DataChanged : TableChange::RecordChanged);
   for (Table* detail : details_)
