@@ -95,11 +95,12 @@ class GroupArticleMatch {
   bool locate(long long group, const std::string& value) {
     sqlite3_reset(query_);
     sqlite3_bind_int64(query_, 1, group);
+    // The text outlives the query's steps below: bound without a copy.
     if (isAsciiText(value)) {
-      sqlite3_bind_text(query_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(query_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     } else {
-      const std::string utf8 = cp1252ToUtf8(value);
-      sqlite3_bind_text(query_, 2, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+      utf8_ = cp1252ToUtf8(value);
+      sqlite3_bind_text(query_, 2, utf8_.data(), static_cast<int>(utf8_.size()), SQLITE_STATIC);
     }
     long long bestRow = 0, bestSequence = 0;
     int rc;
@@ -124,6 +125,7 @@ class GroupArticleMatch {
   }
   Table& articles_;
   sqlite3_stmt* query_ = nullptr;
+  std::string utf8_;
 };
 
 // The highest Sequence between 1 and 10000 of each group's articles, asked of the table
