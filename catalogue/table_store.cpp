@@ -49,6 +49,16 @@ std::string sqlTypeOf(const FieldDef& f) {
 
 bool isTextType(FieldType t) { return t == FieldType::Text || t == FieldType::Memo; }
 
+// SQLite's memory statistics take a global lock for every allocation; nothing reads them.
+// Possible only before SQLite's first use, so called before every open of a file.
+void configureSqlite() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 bool isAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -178,6 +188,7 @@ void createTableFile(const std::string& folder, const TableDef& def) {
   const std::string path = withTrailingSeparator(folder) + def.fileName;
   if (fileExists(path)) throw TableError("Die Tabelle \"" + path + "\" existiert bereits.");
   sqlite3* db = nullptr;
+  configureSqlite();
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto failCreate = [&](int code) {
     const std::string msg = errorText(path, code, db ? sqlite3_errmsg(db) : "");
@@ -387,6 +398,7 @@ void Table::openExclusive() { openWith(true); }
 
 void Table::openWith(bool exclusive) {
   if (isOpen()) close();
+  configureSqlite();
   if (path_.empty()) throw TableError("Für die Tabelle ist keine Datei angegeben.");
   if (!fileExists(path_)) throw TableError("Die Tabelle \"" + path_ + "\" wurde nicht gefunden.");
   char resolved[PATH_MAX];
@@ -402,10 +414,7 @@ void Table::openWith(bool exclusive) {
     conn = std::make_shared<Connection>();
     conn->path = path_;
     conn->key = key;
-    // Tables are used from one thread only: no locking inside SQLite (a lock per call
-    // otherwise). Memory statistics take a global lock per allocation; they are not used.
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    (void)configured;
+    // Tables are used from the main thread only: SQLite's per-call locking is not needed.
     int rc = sqlite3_open_v2(path_.c_str(), &conn->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) throw TableError(errorText(path_, rc, conn->db ? sqlite3_errmsg(conn->db) : ""));
     sqlite3_extended_result_codes(conn->db, 0);
