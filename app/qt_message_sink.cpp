@@ -49,9 +49,9 @@ void QtMessageSink::show(MessageKind kind, const std::string& text) {
   box.exec();
 }
 
-Answer QtMessageSink::ask(const std::string& text, const std::vector<Answer>& buttons) {
-  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), toQString(text),
-                  QMessageBox::NoButton, dialogParent());
+Answer QtMessageSink::ask(const std::string& text, const std::vector<Answer>& buttons, const std::string& title) {
+  QMessageBox box(QMessageBox::Question, title.empty() ? QApplication::applicationDisplayName() : toQString(title),
+                  toQString(text), QMessageBox::NoButton, dialogParent());
   box.setObjectName("questionBox");
   for (const Answer a : buttons) box.addButton(toButton(a));
   if (buttons.empty()) box.addButton(QMessageBox::Ok);

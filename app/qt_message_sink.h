@@ -10,7 +10,7 @@ namespace quarvel {
 class QtMessageSink : public MessageSink {
  public:
   void show(MessageKind kind, const std::string& text) override;
-  Answer ask(const std::string& text, const std::vector<Answer>& buttons) override;
+  Answer ask(const std::string& text, const std::vector<Answer>& buttons, const std::string& title = {}) override;
   std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
                                             const std::string& filter) override;
   std::optional<std::string> chooseOpenFileWithFilter(const std::string& title, const std::string& folder,

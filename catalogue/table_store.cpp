@@ -49,6 +49,16 @@ std::string sqlTypeOf(const FieldDef& f) {
 
 bool isTextType(FieldType t) { return t == FieldType::Text || t == FieldType::Memo; }
 
+// SQLite's memory statistics take a global lock for every allocation; nothing reads them.
+// Possible only before SQLite's first use, so called before every open of a file.
+void configureSqlite() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)done;
+}
+
 bool isAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -154,6 +164,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
     case Value::Kind::Integer: sqlite3_bind_int64(stmt, index, v.integer); break;
     case Value::Kind::Float: sqlite3_bind_double(stmt, index, v.real); break;
     case Value::Kind::Text: {
+      // ASCII is the same in both: no converted copy.
+      if (isAscii(v.text)) {
+        sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        break;
+      }
       const std::string utf8 = cp1252ToUtf8(v.text);
       sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
       break;
@@ -173,6 +188,7 @@ void createTableFile(const std::string& folder, const TableDef& def) {
   const std::string path = withTrailingSeparator(folder) + def.fileName;
   if (fileExists(path)) throw TableError("Die Tabelle \"" + path + "\" existiert bereits.");
   sqlite3* db = nullptr;
+  configureSqlite();
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto failCreate = [&](int code) {
     const std::string msg = errorText(path, code, db ? sqlite3_errmsg(db) : "");
@@ -382,6 +398,7 @@ void Table::openExclusive() { openWith(true); }
 
 void Table::openWith(bool exclusive) {
   if (isOpen()) close();
+  configureSqlite();
   if (path_.empty()) throw TableError("Für die Tabelle ist keine Datei angegeben.");
   if (!fileExists(path_)) throw TableError("Die Tabelle \"" + path_ + "\" wurde nicht gefunden.");
   char resolved[PATH_MAX];
@@ -547,6 +564,7 @@ void Table::readSchema() {
   dirty_.assign(fields_.size(), false);
   insertSql_[0].clear();
   insertSql_[1].clear();
+  insertStmt_[0] = insertStmt_[1] = nullptr;
   int wanted = -1;
   for (size_t i = 0; i < indexes_.size(); ++i)
     if (!wantedIndex_.empty() && sameText(indexes_[i].name, wantedIndex_)) wanted = static_cast<int>(i);
@@ -1335,30 +1353,38 @@ void Table::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   if (beforePost) beforePost(*this);
   const std::string table = quoteName(tableName_);
-  Row stored = editBuffer_;
+  Bookmark rowid = editBuffer_.rowid;
   if (state_ == State::Insert) {
     const bool numbered = autoIncField_ >= 0 && editBuffer_.values[static_cast<size_t>(autoIncField_)].isNull();
     std::string& sql = insertSql_[numbered ? 1 : 0];
-    if (sql.empty()) {
+    if (!insertStmt_[numbered ? 1 : 0]) {
       std::string cols, marks;
       for (size_t i = 0; i < fields_.size(); ++i) {
         if (numbered && static_cast<int>(i) == autoIncField_) continue;
         cols += (cols.empty() ? "" : ", ") + quoteName(fields_[i].name);
         marks += marks.empty() ? "?" : ", ?";
       }
-      sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
+      if (sql.empty()) sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
+      insertStmt_[numbered ? 1 : 0] = conn_->prepare(sql);
     }
-    sqlite3_stmt* stmt = conn_->prepare(sql);
+    // The statement stays prepared with the connection; looking it up by its text costs
+    // more than the insert's own binding.
+    sqlite3_stmt* stmt = insertStmt_[numbered ? 1 : 0];
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     int param = 1;
     for (size_t i = 0; i < fields_.size(); ++i) {
       if (numbered && static_cast<int>(i) == autoIncField_) continue;
-      bindValue(stmt, param++, toStored(static_cast<int>(i), editBuffer_.values[i]));
+      const Value& v = editBuffer_.values[i];
+      // Parameters are NULL after clearing; empty keys are stored as '' or 0.
+      if (!v.isNull()) bindValue(stmt, param, v);
+      else if (keyNotNull_[i]) bindValue(stmt, param, isTextType(fields_[i].type) ? Value::fromText("") : Value::fromInt(0));
+      ++param;
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) conn_->fail(rc);
-    stored.rowid = sqlite3_last_insert_rowid(conn_->db);
-    if (autoIncField_ >= 0) stored.values[static_cast<size_t>(autoIncField_)] = Value::fromInt(stored.rowid);
+    rowid = sqlite3_last_insert_rowid(conn_->db);
   } else {
     std::string sets;
     std::vector<Value> params;
@@ -1376,6 +1402,11 @@ void Table::post() {
       if (rc != SQLITE_DONE) conn_->fail(rc);
     }
   }
+  // Written: the buffer becomes the current record (edit() and insert() refill it).
+  Row stored = std::move(editBuffer_);
+  stored.rowid = rowid;
+  if (state_ == State::Insert && autoIncField_ >= 0)
+    stored.values[static_cast<size_t>(autoIncField_)] = Value::fromInt(rowid);
   // Empty numeric keys are stored as 0; keep the record as it reads back.
   for (size_t i = 0; i < fields_.size(); ++i)
     if (keyNotNull_[i] && !isTextType(fields_[i].type) && stored.values[i].isNull()) stored.values[i] = Value::fromInt(0);
@@ -1385,7 +1416,7 @@ void Table::post() {
   modified_ = false;
   insertReturn_.reset();
   dirty_.assign(fields_.size(), false);
-  setCurrent(stored);
+  setCurrent(std::move(stored));
   bof_ = eof_ = false;
   notify(wasInsert ? TableChange::DataChanged : TableChange::RecordChanged);
   for (Table* detail : details_)

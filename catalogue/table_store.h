@@ -31,6 +31,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace quarvel {
 
@@ -346,6 +347,7 @@ class Table {
   bool pendingNotify_ = false;
   std::vector<bool> dirty_;  // fields changed in the edit buffer
   std::string insertSql_[2];  // without / with a store-numbered key
+  sqlite3_stmt* insertStmt_[2] = {nullptr, nullptr};  // owned by the connection
 };
 
 // Batches the posts of bulk work (import, renumbering, emptying) into few transactions.

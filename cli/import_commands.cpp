@@ -22,13 +22,14 @@ namespace quarvel::cli {
 
 namespace {
 
-constexpr const char* kTextUsage =
-    "import-text DATEI --spec SPEZ.sbi [--no-header] [--delimiter ZEICHEN] [--encoding 1252|utf8] "
+constexpr const char* kTextOptions =
+    "DATEI --spec SPEZ.sbi [--no-header] [--delimiter ZEICHEN] [--encoding 1252|utf8] "
     "[--match all|group-number|group-name|number] [--ignore-existing] [--quiet]";
+const std::string kTextUsage = std::string("import-text ") + kTextOptions;
 constexpr const char* kV1Usage = "import-v1 --professional|--standard KATALOG.DB";
 
-int usage(const char* text) {
-  std::fprintf(stderr, "Aufruf: quarvel-cli %s\n", text);
+int usage(const std::string& text) {
+  std::fprintf(stderr, "Aufruf: quarvel-cli %s\n", text.c_str());
   return 2;
 }
 
@@ -136,6 +137,8 @@ void registerCommands_import() {
   registerCommand({"import-text", kTextUsage,
                    "importiert Artikel aus einer Textdatei mit der Zuordnung einer Import-Spezifikation",
                    importText});
+  // The shorter name for the same command.
+  registerCommand({"import", std::string("import ") + kTextOptions, "wie import-text", importText});
   registerCommand({"import-v1", kV1Usage,
                    "übernimmt einen Katalog der Version 1 (Professional oder Standard) mit Bildern und Attributlisten",
                    importV1});

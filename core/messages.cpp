@@ -30,7 +30,7 @@ class StderrMessages : public MessageSink {
     const char* prefix = kind == MessageKind::Error ? "Fehler: " : kind == MessageKind::Warning ? "Warnung: " : "";
     std::fprintf(stderr, "%s%s\n", prefix, cp1252ToUtf8(text).c_str());
   }
-  Answer ask(const std::string& text, const std::vector<Answer>& buttons) override {
+  Answer ask(const std::string& text, const std::vector<Answer>& buttons, const std::string& = {}) override {
     std::fprintf(stderr, "%s\n", cp1252ToUtf8(text).c_str());
     return buttons.empty() ? Answer::Ok : buttons.front();
   }
@@ -52,10 +52,10 @@ MessageSink& messages() { return *currentSink(); }
 
 void setMessageSink(MessageSink* sink) { currentSink() = sink ? sink : &fallbackSink(); }
 
-void ScriptedMessages::show(MessageKind kind, const std::string& text) { log.push_back({kind, text, false}); }
+void ScriptedMessages::show(MessageKind kind, const std::string& text) { log.push_back({kind, text, false, {}}); }
 
-Answer ScriptedMessages::ask(const std::string& text, const std::vector<Answer>& buttons) {
-  log.push_back({MessageKind::Information, text, true});
+Answer ScriptedMessages::ask(const std::string& text, const std::vector<Answer>& buttons, const std::string& title) {
+  log.push_back({MessageKind::Information, text, true, title});
   if (!answers.empty()) {
     const Answer a = answers.front();
     answers.erase(answers.begin());

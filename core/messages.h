@@ -18,8 +18,9 @@ class MessageSink {
   virtual ~MessageSink() = default;
   // Texts are Windows-1252.
   virtual void show(MessageKind kind, const std::string& text) = 0;
-  // `buttons` lists the answers offered, in order; the first is the default.
-  virtual Answer ask(const std::string& text, const std::vector<Answer>& buttons) = 0;
+  // `buttons` lists the answers offered, in order; the first is the default. An empty
+  // title leaves the program's own.
+  virtual Answer ask(const std::string& text, const std::vector<Answer>& buttons, const std::string& title = {}) = 0;
   // File and folder choices; nullopt when the user cancels.
   virtual std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
                                                     const std::string& filter);
@@ -39,8 +40,8 @@ void setMessageSink(MessageSink* sink);
 inline void showInformation(const std::string& text) { messages().show(MessageKind::Information, text); }
 inline void showWarning(const std::string& text) { messages().show(MessageKind::Warning, text); }
 inline void showError(const std::string& text) { messages().show(MessageKind::Error, text); }
-inline bool askYesNo(const std::string& text) {
-  return messages().ask(text, {Answer::Yes, Answer::No}) == Answer::Yes;
+inline bool askYesNo(const std::string& text, const std::string& title = {}) {
+  return messages().ask(text, {Answer::Yes, Answer::No}, title) == Answer::Yes;
 }
 
 // A sink for tests and scripts: records every message and answers from a queue
@@ -51,9 +52,10 @@ class ScriptedMessages : public MessageSink {
     MessageKind kind;
     std::string text;
     bool isQuestion = false;
+    std::string title;  // of a question; empty for the program's own
   };
   void show(MessageKind kind, const std::string& text) override;
-  Answer ask(const std::string& text, const std::vector<Answer>& buttons) override;
+  Answer ask(const std::string& text, const std::vector<Answer>& buttons, const std::string& title = {}) override;
   std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
                                             const std::string& filter) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& folder,

@@ -62,7 +62,71 @@ const Row* lastRowFor(const std::vector<Row>& rows, int target) {
   return found;
 }
 
-bool isBlankText(const std::string& text) { return trim(text).empty(); }
+// Only blanks and control characters, as trimming sees them.
+bool isBlankText(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
+
+// The matching of "WG, Artikelnummer " and "WG, Bezeichnung ": the first article of the
+// group whose text field equals the value exactly, in the order of the articles' group
+// index (Sequence, then record number). One statement prepared for the whole run instead
+// of the general locate, which builds its query anew for every line.
+class GroupArticleMatch {
+ public:
+  GroupArticleMatch(Table& articles, bool byItemNumber) : articles_(articles) {
+    const std::string table = "\"" + articles.tableName() + "\"";
+    // The item number has an index of its own (without regard to case; the exact test
+    // follows); the group must then stay out of the plan, or the whole group is walked.
+    const std::string sql =
+        byItemNumber ? "SELECT rowid, \"Sequence\" FROM " + table +
+                           " WHERE +\"ProductGroup\" = ?1 AND \"ItemNumber\" = ?2 COLLATE NOCASE AND \"ItemNumber\" = ?2"
+                     : "SELECT rowid, \"Sequence\" FROM " + table +
+                           " WHERE \"ProductGroup\" = ?1 AND \"ItemDescription\" = ?2";
+    if (sqlite3_prepare_v2(articles.connection(), sql.c_str(), -1, &query_, nullptr) != SQLITE_OK)
+      throw TableError(sqlite3_errmsg(articles.connection()));
+  }
+  ~GroupArticleMatch() { sqlite3_finalize(query_); }
+  GroupArticleMatch(const GroupArticleMatch&) = delete;
+  GroupArticleMatch& operator=(const GroupArticleMatch&) = delete;
+
+  // Makes the article current; false (position unchanged) when there is none.
+  bool locate(long long group, const std::string& value) {
+    sqlite3_reset(query_);
+    sqlite3_bind_int64(query_, 1, group);
+    // The text outlives the query's steps below: bound without a copy.
+    if (isAsciiText(value)) {
+      sqlite3_bind_text(query_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    } else {
+      utf8_ = cp1252ToUtf8(value);
+      sqlite3_bind_text(query_, 2, utf8_.data(), static_cast<int>(utf8_.size()), SQLITE_STATIC);
+    }
+    long long bestRow = 0, bestSequence = 0;
+    int rc;
+    while ((rc = sqlite3_step(query_)) == SQLITE_ROW) {
+      const long long row = sqlite3_column_int64(query_, 0);
+      const long long sequence = sqlite3_column_int64(query_, 1);
+      if (bestRow == 0 || sequence < bestSequence || (sequence == bestSequence && row < bestRow)) {
+        bestRow = row;
+        bestSequence = sequence;
+      }
+    }
+    sqlite3_reset(query_);
+    if (rc != SQLITE_DONE) throw TableError(sqlite3_errmsg(articles_.connection()));
+    return bestRow != 0 && articles_.gotoBookmark(bestRow);
+  }
+
+ private:
+  static bool isAsciiText(const std::string& text) {
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  }
+  Table& articles_;
+  sqlite3_stmt* query_ = nullptr;
+  std::string utf8_;
+};
 
 // The highest Sequence between 1 and 10000 of each group's articles, asked of the table
 // once per group and then kept up to date with the run's own posts.
@@ -216,6 +280,10 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
     const Row* descriptionRow = lastRowFor(rows, TargetItemDescription);
     const bool hasSequenceRow = lastRowFor(rows, TargetSequence) != nullptr;
     const int productGroupField = articles.fieldIndex("ProductGroup");
+    std::optional<GroupArticleMatch> groupMatch;
+    if (options.matching == ArticleMatching::GroupAndItemNumber ||
+        options.matching == ArticleMatching::GroupAndDescription)
+      groupMatch.emplace(articles, options.matching == ArticleMatching::GroupAndItemNumber);
 
     reader.open(setup.sourceFile(), settings.encoding());
     BulkScope bulk({&articles, &groups->table()});
@@ -229,19 +297,25 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
     if (haveLine) split();
     bool failed = false;
     std::string value;
+    // Per-line buffers, kept across lines so that their memory is reused.
+    std::string numberValue, descriptionValue, groupValue, itemNumber, description, groupPath;
     long long sinceCommit = 0;
     while (haveLine && !progress.stopRequested && !failed) {
       pumpEvents();
 
-      // Key values: a blank stands for an empty one; trimming only decides emptiness.
-      auto key = [&](const Row* row, const char* absent) -> std::string {
-        if (!row) return absent;
-        if (!EvaluateImportExpression(row->source, line, value)) failed = true;
-        return isBlankText(value) ? std::string(absent) : value;
+      // Key values: a blank stands for an empty one; trimming only decides emptiness. The
+      // evaluated value is kept for the row's own store below.
+      auto key = [&](const Row* row, const char* absent, std::string& evaluated, std::string& out) {
+        if (!row) {
+          out = absent;
+          return;
+        }
+        if (!EvaluateImportExpression(row->source, line, evaluated)) failed = true;
+        out = isBlankText(evaluated) ? std::string_view(absent) : std::string_view(evaluated);
       };
-      const std::string itemNumber = key(numberRow, " ");
-      const std::string description = key(descriptionRow, " ");
-      const std::string groupPath = key(groupRow, "Import");
+      key(numberRow, " ", numberValue, itemNumber);
+      key(descriptionRow, " ", descriptionValue, description);
+      key(groupRow, "Import", groupValue, groupPath);
       if (failed) break;
       const long long group = groups->ResolveGroupPath(groupPath);
 
@@ -250,12 +324,11 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
       switch (options.matching) {
         case ArticleMatching::ImportAll: break;
         case ArticleMatching::GroupAndItemNumber:
-          found = articles.locateFields({"ProductGroup", "ItemNumber"}, {std::to_string(group), itemNumber}, false);
+          found = groupMatch->locate(group, itemNumber);
           skip = isBlankText(text);
           break;
         case ArticleMatching::GroupAndDescription:
-          found =
-              articles.locateFields({"ProductGroup", "ItemDescription"}, {std::to_string(group), description}, false);
+          found = groupMatch->locate(group, description);
           skip = isBlankText(text);
           break;
         case ArticleMatching::ItemNumberOnly:
@@ -275,7 +348,16 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
         for (size_t r = 0; r < rows.size(); ++r) {
           const Row& row = rows[r];
           if (!row.target) continue;
-          if (!EvaluateImportExpression(row.source, line, value)) {
+          // The group's value is its number; key rows were evaluated above already.
+          if (&row == groupRow) {
+            articles.field(rowFields[r]).setInteger(group);
+            continue;
+          }
+          if (&row == numberRow) {
+            value = numberValue;
+          } else if (&row == descriptionRow) {
+            value = descriptionValue;
+          } else if (!EvaluateImportExpression(row.source, line, value)) {
             failed = true;
             break;
           }

@@ -1,5 +1,7 @@
 #include "import/product_group_path.h"
 
+#include <sqlite3.h>
+
 #include "catalogue/catalogue_schema.h"
 
 namespace quarvel {
@@ -11,6 +13,7 @@ TProdGrp::TProdGrp(const std::string& dataFolder) {
 }
 
 TProdGrp::~TProdGrp() {
+  sqlite3_finalize(lastChild_);
   try {
     groups_.close();
   } catch (...) {
@@ -53,19 +56,22 @@ long long TProdGrp::findOrCreate(const std::string& name, long long parent) {
 }
 
 long long TProdGrp::NextGroupSequence(long long parent) {
-  groups_.setFilter("Parent='" + std::to_string(parent) + "'");
-  groups_.setFiltered(true);
-  long long result = 1;
-  try {
-    if (!groups_.isEmpty()) {
-      groups_.last();
-      result = groups_["Sequence"].asInteger() + 1;
-    }
-  } catch (...) {
-    groups_.setFiltered(false);
-    throw;
+  // The parent's children in Count order, the last one: asked directly, as a filtered
+  // view of the table would fetch the children page by page.
+  sqlite3* db = groups_.connection();
+  if (!lastChild_) {
+    const std::string sql = "SELECT \"Sequence\" FROM \"" + groups_.tableName() +
+                            "\" WHERE \"Parent\" = ?1 ORDER BY \"Count\" DESC LIMIT 1";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &lastChild_, nullptr) != SQLITE_OK)
+      throw TableError(sqlite3_errmsg(db));
   }
-  groups_.setFiltered(false);
+  sqlite3_reset(lastChild_);
+  sqlite3_bind_int64(lastChild_, 1, parent);
+  long long result = 1;
+  const int rc = sqlite3_step(lastChild_);
+  if (rc == SQLITE_ROW) result = sqlite3_column_int64(lastChild_, 0) + 1;
+  sqlite3_reset(lastChild_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw TableError(sqlite3_errmsg(db));
   return result;
 }
 

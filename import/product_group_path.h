@@ -9,6 +9,8 @@
 
 #include "catalogue/table_store.h"
 
+struct sqlite3_stmt;
+
 namespace quarvel {
 
 class TProdGrp {
@@ -31,6 +33,7 @@ class TProdGrp {
   long long findOrCreate(const std::string& name, long long parent);
 
   Table groups_;
+  sqlite3_stmt* lastChild_ = nullptr;  // NextGroupSequence's query, prepared once
   std::string lastPath_;
   long long lastGroup_ = 0;
   bool hasLast_ = false;

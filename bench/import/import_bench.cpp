@@ -2,7 +2,8 @@
 // description, price; Windows-1252, semicolons, quoted values) imported through the import
 // run with "WG, Artikelnummer " matching, against sqlite3's .import of the same file into
 // a plain table, measured in the same run. Also prints the resident memory at points of
-// the run, which must not grow with the file's length beyond the catalogue itself.
+// the run, which must not grow with the file's length beyond the catalogue itself, and
+// the processor time of both sides, which other work on the machine does not inflate.
 // Run: build/bench/bench_import [N]   (default 100,000)
 #include <sys/resource.h>
 #include <unistd.h>
@@ -51,6 +52,14 @@ void writeCsv(const std::string& path, long n) {
 
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// User and system time of this process (RUSAGE_SELF) or of its finished children.
+double cpuSeconds(int who) {
+  rusage usage {};
+  getrusage(who, &usage);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,8 +98,10 @@ int main(int argc, char** argv) {
   };
 
   const auto start = Clock::now();
+  const double cpuStart = cpuSeconds(RUSAGE_SELF);
   const ImportRunResult result = ImportRun(data, setup, options, progress);
   const double ours = seconds(start);
+  const double oursCpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
   memoryAt[3] = residentKb();
   if (result.written != n || !quiet.log.empty()) {
     std::fprintf(stderr, "import wrote %lld of %ld articles: %s\n", result.written, n, result.message.c_str());
@@ -101,15 +112,19 @@ int main(int argc, char** argv) {
   const std::string command = "sqlite3 " + plain + " -cmd '.mode csv' -cmd '.separator ;' '.import " + csv +
                               " articles' > /dev/null";
   const auto sqliteStart = Clock::now();
+  const double childCpuStart = cpuSeconds(RUSAGE_CHILDREN);
   if (std::system(command.c_str()) != 0) {
     std::fprintf(stderr, "sqlite3 .import failed\n");
     return 1;
   }
   const double theirs = seconds(sqliteStart);
+  const double theirsCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpuStart;
 
   std::printf("import run (WG, Artikelnummer): %8.2f s  %9.0f rows/s\n", ours, n / ours);
   std::printf("sqlite3 .import (plain table):  %8.2f s  %9.0f rows/s\n", theirs, n / theirs);
   std::printf("ratio (import / .import, goal >= 0.3): %.2f\n", theirs / ours);
+  std::printf("processor time: import run %.2f s, .import %.2f s (shell and sqlite3), ratio %.2f\n", oursCpu,
+              theirsCpu, theirsCpu / oursCpu);
   std::printf("resident memory: start %ld KB, 1/4 %ld KB, 1/2 %ld KB, end %ld KB\n", memoryAt[0], memoryAt[1],
               memoryAt[2], memoryAt[3]);
   fs::remove_all(work);

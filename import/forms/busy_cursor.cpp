@@ -14,9 +14,9 @@ class BusyCursor::CursorFreeMessages : public MessageSink {
     Lifted lifted(owner_);
     next_.show(kind, text);
   }
-  Answer ask(const std::string& text, const std::vector<Answer>& buttons) override {
+  Answer ask(const std::string& text, const std::vector<Answer>& buttons, const std::string& title = {}) override {
     Lifted lifted(owner_);
-    return next_.ask(text, buttons);
+    return next_.ask(text, buttons, title);
   }
   std::optional<std::string> chooseOpenFile(const std::string& title, const std::string& folder,
                                             const std::string& filter) override {

@@ -71,7 +71,9 @@ void Timportcontrol::finish() {
 
 void Timportcontrol::cancelClicked() {
   if (!progress_) return;
-  if (!askYesNo(fromQString(QStringLiteral("Wollen Sie den Import wirklich abbrechen ?")))) return;
+  if (!askYesNo(fromQString(QStringLiteral("Wollen Sie den Import wirklich abbrechen ?")),
+                fromQString(QStringLiteral("Abbruch"))))
+    return;
   // The run may have ended while the question was open.
   if (progress_) progress_->stopRequested = true;
   hide();

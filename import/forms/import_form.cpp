@@ -394,7 +394,7 @@ void TImportForm::saveSpecification() {
   if (std::filesystem::path(path).extension().empty()) path += ".sbi";
   if (fileExists(path) &&
       messages().ask(text(QStringLiteral("Diese Datei existiert bereits. Überschreiben?")),
-                     {Answer::Ok, Answer::Cancel}) != Answer::Ok)
+                     {Answer::Ok, Answer::Cancel}, text(QStringLiteral("Datei existiert"))) != Answer::Ok)
     return;
   try {
     setup_.saveSpecification(path);

@@ -331,6 +331,13 @@ TEST_F(CatalogueFormTest, MessageBoxesSpeakGerman) {
   EXPECT_EQ(answer, Answer::Cancel);
   buttons.sort();
   EXPECT_EQ(buttons, (QStringList{"Abbrechen", "Ja"}));
+  // A question with a title of its own.
+  test::whenModalShown([&](QWidget* modal) {
+    EXPECT_EQ(modal->windowTitle(), "Abbruch");
+    test::saveScreenshot(modal, "question_with_title");
+    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(sink.ask("Wollen Sie den Import wirklich abbrechen ?", {Answer::Yes, Answer::No}, "Abbruch"), Answer::No);
   EXPECT_EQ(toQtFileFilter("Text Dateien (*.txt)|*.txt|Alle Dateien|*.*"), "Text Dateien (*.txt);;Alle Dateien (*)");
   EXPECT_EQ(toQtFileFilter("HTML-Dateien (*.htm;*.html)|*.htm;*.html"), "HTML-Dateien (*.htm *.html)");
 }

@@ -396,6 +396,7 @@ TEST_F(TextImportWindowTest, SpecificationSavedAndLoadedThroughTheButtons) {
   messages.answers = {Answer::Cancel};
   QTest::mouseClick(form()->saveButton(), Qt::LeftButton);
   ASSERT_EQ(shownMessages(), std::vector<std::string>({"Diese Datei existiert bereits. Überschreiben?"}));
+  EXPECT_EQ(messages.log.back().title, "Datei existiert");
   EXPECT_EQ(test::readFile(spec), saved);
 
   // Loading in a fresh opening restores the lists, the kind and the delimiter.
@@ -445,6 +446,7 @@ TEST_F(TextImportWindowTest, ConfirmedStopKeepsTheLineInProgress) {
   });
   QTest::mouseClick(form()->importButton(), Qt::LeftButton);
   EXPECT_EQ(shownMessages(), std::vector<std::string>({"Wollen Sie den Import wirklich abbrechen ?"}));
+  EXPECT_EQ(messages.log.back().title, "Abbruch");
   EXPECT_FALSE(progress->isVisible());
   EXPECT_FALSE(form()->isVisible());
   EXPECT_EQ(form()->lastRun().outcome, ImportRunResult::Outcome::Stopped);
