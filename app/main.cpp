@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
   mainWindow->createDataModule();
   mainWindow->createWindows();
   mainWindow->show();
+  // The splash stays in front of the main window until it closes, with or without a
+  // window manager that keeps it there.
+  if (splash->isVisible()) splash->raise();
   const int result = QApplication::exec();
 
   // Windows not saved since they were last shown are saved now, then the windows and

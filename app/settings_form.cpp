@@ -739,7 +739,10 @@ void TSettingsForm::accept() {
 
 void TSettingsForm::apply() {
   if (!checkPendingField()) return;
-  saveSettings(PasswordForm::AsTyped);
+  // Scrambled like "OK" does, while the field keeps the typed text: stored as typed, a
+  // password beginning with "5A" would come back as another text, and it would lie
+  // readable in the file.
+  saveSettings(PasswordForm::Scrambled);
   applyButton_->setEnabled(false);
 }
 

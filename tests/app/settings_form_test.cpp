@@ -160,7 +160,7 @@ TEST_F(SettingsFormTest, CancelWithoutSettingsFileDiscardsTheTypedValues) {
   EXPECT_FALSE(fileExists(folder.settingsFile()));
 }
 
-TEST_F(SettingsFormTest, PasswordIsStoredScrambledByOkAndAsTypedByApply) {
+TEST_F(SettingsFormTest, PasswordIsStoredScrambledByOkAndByApply) {
   test::whenModalShown([&](QWidget*) {
     control("edFTPPasswd")->setText("geheim");
     form.okButton()->click();
@@ -182,13 +182,13 @@ TEST_F(SettingsFormTest, PasswordIsStoredScrambledByOkAndAsTypedByApply) {
     form.applyButton()->click();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.applyButton()->isEnabled());
-    EXPECT_EQ(stored("edFTPPasswd_Text"), "5A4142");
+    EXPECT_EQ(stored("edFTPPasswd_Text"), "5A" + scramblePassword("5A4142"));
+    EXPECT_EQ(control("edFTPPasswd")->text(), "5A4142");  // the field keeps what was typed
     form.cancelButton()->click();
   });
   form.editSettings();
-  // Read back, the typed text that begins with "5A" is unscrambled into another one.
-  EXPECT_EQ(control("edFTPPasswd")->text().toStdString(), unscramblePassword("4142"));
-  EXPECT_NE(control("edFTPPasswd")->text(), "5A4142");
+  // Read back, a typed text that begins with "5A" stays what it was.
+  EXPECT_EQ(control("edFTPPasswd")->text(), "5A4142");
 
   IniFile(folder.settingsFile()).writeString("TSettingsForm", "edFTPPasswd_Text", "5AABC");
   form.ApplyShopSettings(folder.settingsFile());
