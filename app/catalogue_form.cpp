@@ -44,6 +44,7 @@
 #include "maintenance/printing_form.h"
 #include "maintenance/report_form.h"
 #include "pictures/forms/picture_commands.h"
+#include "publish/forms/publish_commands.h"
 
 namespace quarvel {
 
@@ -415,6 +416,7 @@ void TCatalogueForm::createWindows() {
   createPrintCommands();
   createShopBuildCommands();
   createPictureCommands();
+  createPublishCommands();
 }
 
 void TCatalogueForm::createTreeArticleCommands() {
@@ -672,6 +674,30 @@ void TCatalogueForm::viewDetail() { articlePages_->setCurrentIndex(ArticlePages:
 void TCatalogueForm::toggleBuildLog() {
   if (!buildLogForm_) return;
   buildLogForm_->setVisible(!buildLogForm_->isVisible());
+}
+
+void TCatalogueForm::createPublishCommands() {
+  if (!tdm_) return;
+  PublishCommands::Hooks hooks;
+  // The build before publishing shares the progress window and template choice of
+  // "build and show".
+  if (auto* shop = findChild<ShopBuildCommands*>("ShopBuildCommands")) {
+    hooks.progressWindow = shop->progressWindow();
+    hooks.chooseTemplate = [shop] { shop->chooseTemplate(); };
+  }
+  auto* publish = new PublishCommands(*tdm_, this, std::move(hooks));
+  const std::pair<QAction*, void (PublishCommands::*)()> actions[] = {
+      {commands_.publish, &PublishCommands::publish},
+      {commands_.publishButton, &PublishCommands::publish},
+      {commands_.resetFtpLog, &PublishCommands::resetUploadLog}};
+  for (const auto& [a, command] : actions) {
+    connect(a, &QAction::triggered, publish, [this, publish, command] {
+      postPendingEdits();
+      (publish->*command)();
+    });
+    a->setEnabled(true);
+    a->setStatusTip({});
+  }
 }
 
 }  // namespace quarvel

@@ -178,6 +178,8 @@ class TCatalogueForm : public QMainWindow {
   // "&Bild": attach and remove the article picture, the picture folder check and the
   // settings window's logo choice.
   void createPictureCommands();
+  // "&Veröffentlichen...", its tool button and "FTP-Versionskontrolle zurücksetzen...".
+  void createPublishCommands();
 
   Commands commands_{};
   WindowStore* store_;
