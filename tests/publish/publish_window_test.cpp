@@ -20,6 +20,7 @@
 #include "catalogue/tdm.h"
 #include "core/app_folders.h"
 #include "core/file_util.h"
+#include "core/ini_file.h"
 #include "ftp_test_servers.h"
 #include "publish/forms/ftp_form.h"
 #include "publish/forms/password_form.h"
@@ -163,6 +164,11 @@ TEST_F(PublishWindowTest, PasswordWindowServesOneRunAndTheSavedProtocolHoldsNoPa
   EXPECT_EQ(saved, proto.lines());
   EXPECT_FALSE(anyLineHas(saved, "secret"));
   EXPECT_TRUE(std::find(saved.begin(), saved.end(), "> PASS") != saved.end());
+
+  // The protocol window keeps its place in the settings file's section "TProto".
+  proto.show();
+  proto.close();
+  EXPECT_TRUE(IniFile(program.settingsFile()).hasSection("TProto"));
 }
 
 TEST_F(PublishWindowTest, CancelDuringATransferClosesWithoutFinalMessage) {
