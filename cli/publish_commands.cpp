@@ -118,7 +118,8 @@ int withSession(const FtpOptions& o, const std::function<bool(TFtpClient&)>& bod
 
 // ---- publish ---------------------------------------------------------------------
 
-constexpr const char* kPublishUsage = "publish [--all] [--kill-all] [--no-build] [--password-stdin] [--quiet]";
+constexpr const char* kPublishUsage =
+    "publish [--all] [--kill-all] [--clean-up] [--no-build] [--dry-run] [--password-stdin] [--quiet]";
 
 std::string outputLine(const std::string& line) { return protocolLine(line); }
 
@@ -154,9 +155,11 @@ class PrintingMessages : public MessageSink {
 
 int publish(const std::vector<std::string>& args) {
   PublishRun::Options options;
-  bool build = true, passwordFromStdin = false, quiet = false;
+  bool build = true, passwordFromStdin = false, quiet = false, dryRun = false;
   for (const auto& a : args) {
     if (a == "--all") options.allFiles = true;
+    else if (a == "--clean-up") options.cleanUp = true;
+    else if (a == "--dry-run") dryRun = true;
     else if (a == "--kill-all") options.killAll = true;
     else if (a == "--no-build") build = false;
     else if (a == "--password-stdin") passwordFromStdin = true;
@@ -204,6 +207,17 @@ int publish(const std::vector<std::string>& args) {
     UploadLog log(tdm.FTPLog);
     PrintingView view(quiet);
     PublishRun run(client, log, target, publishFoldersOf(folders), view);
+    if (dryRun) {
+      // Logs in and compares with the upload log only: nothing is sent, created or deleted.
+      const auto preview = run.preview(options);
+      if (!preview) return 1;
+      for (const auto& e : preview->entries)
+        std::printf("%-24s %s%s (%lld Bytes)\n", cp1252ToUtf8(e.reason).c_str(), cp1252ToUtf8(e.remotePath).c_str(),
+                    cp1252ToUtf8(e.fileName).c_str(), static_cast<long long>(e.size));
+      std::printf("Zu senden: %d Dateien, %s KBytes\n", preview->filesToSend,
+                  cp1252ToUtf8(kiloBytesText(preview->bytesToSend)).c_str());
+      return 0;
+    }
     const PublishRun::Outcome outcome = run.start(options);
     const auto& c = run.counts();
     std::printf("Gesendet: %d, übersprungen: %d, fehlgeschlagen: %d\n", c.sent, c.skipped, c.failed);
@@ -222,8 +236,9 @@ const char* kConnectionUsage = "--host HOST [--port PORT] --user NAME [--passwor
 void registerCommands_publish() {
   registerCommand({"publish", kPublishUsage,
                    "erzeugt den Onlineshop und veröffentlicht ihn mit den FTP-Einstellungen (nur geänderte "
-                   "Dateien; --all alle, --kill-all löscht vorher die Dateien auf dem Server, --no-build sendet den "
-                   "Shop-Ordner, wie er ist)",
+                   "Dateien; --all alle, --kill-all löscht vorher die Dateien auf dem Server, --clean-up löscht danach "
+                   "Dateien auf dem Server, die nicht mehr zum Shop gehören, --no-build sendet den Shop-Ordner, wie "
+                   "er ist, --dry-run zeigt nur, was gesendet würde)",
                    publish});
   registerCommand({"ftp-put", std::string("ftp-put ") + kConnectionUsage + " DATEI...",
                    "sendet Dateien per FTP in den Ordner --dir (Passwort als erste Zeile der Standardeingabe)",

@@ -112,11 +112,29 @@ TEST_F(PublishCli, BuildsAndSendsTheShopThenOnlyWhatChanged) {
   EXPECT_EQ(count(third.output, "> STOR " + fs::path(page).filename().string() + "\n"), 1);
   EXPECT_EQ(readFile(remote + page), readFile(shop.ShopFolder + page));
 
+  // The preview names the changed page and sends nothing.
+  writeFile(shop.ShopFolder + page, readFile(shop.ShopFolder + page) + "<!-- noch einmal -->");
+  const CliRun dry = cli("publish --no-build --dry-run");
+  ASSERT_EQ(dry.exitCode, 0) << dry.output;
+  EXPECT_EQ(count(dry.output, "\nge\xC3\xA4ndert "), 1) << dry.output;
+  EXPECT_NE(dry.output.find("/shop/web/" + page + " ("), std::string::npos);
+  EXPECT_EQ(count(dry.output, "\nunver\xC3\xA4ndert "), static_cast<int>(files.size()) - 1);
+  EXPECT_EQ(count(dry.output, "> STOR "), 0);
+  EXPECT_NE(dry.output.find("Zu senden: 1 Dateien"), std::string::npos);
+  EXPECT_NE(readFile(remote + page), readFile(shop.ShopFolder + page));
+
   // --all sends everything again.
   const CliRun all = cli("publish --no-build --all --quiet");
   ASSERT_EQ(all.exitCode, 0) << all.output;
   EXPECT_EQ(count(all.output, "> STOR "), 0);  // quiet: no protocol
   EXPECT_NE(all.output.find("Gesendet: " + std::to_string(files.size()) + ","), std::string::npos) << all.output;
+
+  // --clean-up removes what the shop no longer has, and nothing else.
+  writeFile(remote + "alt.htm", "old page");
+  const CliRun clean = cli("publish --no-build --clean-up --quiet");
+  ASSERT_EQ(clean.exitCode, 0) << clean.output;
+  EXPECT_FALSE(fs::exists(remote + "alt.htm"));
+  for (const auto& f : files) EXPECT_TRUE(fs::exists(remote + f)) << f;
 }
 
 TEST_F(PublishCli, FailuresEndWithNonZeroStatusAndSendNothing) {
