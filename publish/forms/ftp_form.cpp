@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -14,6 +15,7 @@
 
 #include "core/qt_text.h"
 #include "publish/forms/password_form.h"
+#include "publish/forms/preview_form.h"
 #include "publish/forms/proto_form.h"
 #include "publish/ftp_client.h"
 
@@ -71,18 +73,24 @@ TFTPForm::TFTPForm(TPasswordForm* passwordForm, TProto* proto, QWidget* parent)
   cbAllfiles_->setObjectName("cbAllfiles");
   cbKillAll_ = new QCheckBox(QStringLiteral("Vor der Übertragung alle Dateien auf dem Server &löschen"), this);
   cbKillAll_->setObjectName("cbKillAll");
+  cbCleanUp_ = new QCheckBox(QStringLiteral("Dateien auf dem Server löschen, die nicht mehr zum Shop gehören"), this);
+  cbCleanUp_->setObjectName("cbCleanUp");
+  previewForm_ = new TPreviewForm(this);
 
   protocol_ = new QPushButton(QStringLiteral("Protokoll..."), this);
   protocol_->setObjectName("btnProtocol");
+  preview_ = new QPushButton(QStringLiteral("Vorschau..."), this);
+  preview_->setObjectName("btnPreview");
   start_ = new QPushButton(QStringLiteral("Übertragung starten"), this);
   start_->setObjectName("btnStart");
   start_->setDefault(true);
   cancel_ = new QPushButton(QStringLiteral("Abbrechen"), this);
   cancel_->setObjectName("btnCancel");
-  for (QPushButton* b : {protocol_, start_, cancel_}) b->setAutoDefault(false);
+  for (QPushButton* b : {protocol_, preview_, start_, cancel_}) b->setAutoDefault(false);
   start_->setAutoDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(protocol_);
+  buttons->addWidget(preview_);
   buttons->addStretch();
   buttons->addWidget(start_);
   buttons->addWidget(cancel_);
@@ -92,12 +100,14 @@ TFTPForm::TFTPForm(TPasswordForm* passwordForm, TProto* proto, QWidget* parent)
   layout->addWidget(progress_);
   layout->addWidget(cbAllfiles_);
   layout->addWidget(cbKillAll_);
+  layout->addWidget(cbCleanUp_);
   layout->addSpacing(6);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(start_, &QPushButton::clicked, this, &TFTPForm::startTransfer);
   connect(cancel_, &QPushButton::clicked, this, &TFTPForm::reject);
+  connect(preview_, &QPushButton::clicked, this, &TFTPForm::showPreview);
   connect(protocol_, &QPushButton::clicked, this, [this] {
     proto_->show();
     proto_->raise();
@@ -118,12 +128,10 @@ void TFTPForm::prepareShowing(const PublishTarget& target) {
   progress_->setValue(0);
   setControlsEnabled(true);
   cbKillAll_->setChecked(false);
-  if (isSubdirectory(target.shopDir)) {
-    cbKillAll_->setToolTip({});
-  } else {
-    cbKillAll_->setEnabled(false);
-    cbKillAll_->setToolTip(QStringLiteral("Nur wählbar, wenn in ein Unterverzeichnis veröffentlicht wird"));
-  }
+  cbCleanUp_->setChecked(false);
+  const QString onlySubdirectory = QStringLiteral("Nur wählbar, wenn in ein Unterverzeichnis veröffentlicht wird");
+  for (QCheckBox* box : {cbKillAll_, cbCleanUp_})
+    box->setToolTip(isSubdirectory(target.shopDir) ? QString() : onlySubdirectory);
   proto_->clearLines();
 }
 
@@ -140,17 +148,33 @@ void TFTPForm::execute(UploadLog& log, const PublishTarget& target, const Publis
 
 void TFTPForm::setControlsEnabled(bool enabled) {
   start_->setEnabled(enabled);
+  preview_->setEnabled(enabled);
   cbAllfiles_->setEnabled(enabled);
-  cbKillAll_->setEnabled(enabled && run_ && isSubdirectory(run_->target().shopDir));
+  const bool subdirectory = run_ && isSubdirectory(run_->target().shopDir);
+  cbKillAll_->setEnabled(enabled && subdirectory);
+  cbCleanUp_->setEnabled(enabled && subdirectory);
+}
+
+PublishRun::Options TFTPForm::options() const {
+  PublishRun::Options o;
+  o.allFiles = cbAllfiles_->isChecked();
+  o.killAll = cbKillAll_->isChecked();
+  o.cleanUp = cbCleanUp_->isChecked();
+  return o;
+}
+
+void TFTPForm::showPreview() {
+  if (!run_ || run_->isRunning()) return;
+  setControlsEnabled(false);
+  const auto preview = run_->preview(options());
+  setControlsEnabled(true);
+  if (preview) previewForm_->showPreview(*preview);
 }
 
 void TFTPForm::startTransfer() {
   if (!run_ || run_->isRunning()) return;
   setControlsEnabled(false);
-  PublishRun::Options options;
-  options.allFiles = cbAllfiles_->isChecked();
-  options.killAll = cbKillAll_->isChecked();
-  lastOutcome_ = run_->start(options);
+  lastOutcome_ = run_->start(options());
   setControlsEnabled(true);
   // Kill-all not confirmed or no password given: the window stays for another start.
   if (lastOutcome_ == PublishRun::Outcome::NotStarted && !closeAfterRun_) return;
@@ -189,6 +213,30 @@ void TFTPForm::progressChanged(std::int64_t position, std::int64_t maximum) {
 }
 
 bool TFTPForm::askPassword(std::string& password) { return passwordForm_->ask(password); }
+
+TrustAnswer TFTPForm::askTrust(const CertificateQuestion& q) {
+  const QString host = toQString(q.host);
+  QString text = q.changed ? QStringLiteral("Das Zertifikat des Servers %1 hat sich geändert, seit Sie ihm zuletzt "
+                                            "vertraut haben. Prüfen Sie bei Ihrem Anbieter, ob das so sein soll.")
+                                 .arg(host)
+                           : QStringLiteral("Der Server %1 legt ein Zertifikat vor, dem das System nicht vertraut.")
+                                 .arg(host);
+  text += QStringLiteral("\n\nInhaber: %1\nGültig: %2\nSHA-256: %3\n\nDiesem Zertifikat vertrauen?")
+              .arg(toQString(q.subject), toQString(q.validity), toQString(q.fingerprint));
+  QMessageBox box(q.changed ? QMessageBox::Warning : QMessageBox::Question, QStringLiteral("Zertifikat des Servers"),
+                  text, QMessageBox::NoButton, this);
+  box.setObjectName("trustBox");
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QPushButton* once = box.addButton(QStringLiteral("Einmal vertrauen"), QMessageBox::AcceptRole);
+  QPushButton* always = box.addButton(QStringLiteral("Immer vertrauen"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == once) return TrustAnswer::Once;
+  if (box.clickedButton() == always) return TrustAnswer::Always;
+  return TrustAnswer::Cancel;
+}
 
 void TFTPForm::noConnectionPause() {
   QElapsedTimer clock;

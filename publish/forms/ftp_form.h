@@ -18,6 +18,7 @@ namespace quarvel {
 class IniFile;
 class TFtpClient;
 class TPasswordForm;
+class TPreviewForm;
 class TProto;
 class UploadLog;
 
@@ -49,6 +50,9 @@ class TFTPForm : public QDialog, public PublishRunView {
   QProgressBar* progressBar() const { return progress_; }
   QCheckBox* allFilesBox() const { return cbAllfiles_; }
   QCheckBox* killAllBox() const { return cbKillAll_; }
+  QCheckBox* cleanUpBox() const { return cbCleanUp_; }
+  QPushButton* previewButton() const { return preview_; }
+  TPreviewForm* previewForm() const { return previewForm_; }
   QPushButton* startButton() const { return start_; }
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* protocolButton() const { return protocol_; }
@@ -63,15 +67,19 @@ class TFTPForm : public QDialog, public PublishRunView {
   void totalKiloBytesChanged(const std::string& text) override;
   void progressChanged(std::int64_t position, std::int64_t maximum) override;
   bool askPassword(std::string& password) override;
+  // "Diesem Zertifikat vertrauen?" with the certificate's fingerprint, subject and validity.
+  TrustAnswer askTrust(const CertificateQuestion& question) override;
   void noConnectionPause() override;
 
  public slots:
   void startTransfer();  // "Übertragung starten"
+  void showPreview();    // "Vorschau...": what a start would send, nothing sent
   void reject() override;  // "Abbrechen", Escape, the title bar's close
 
  private:
   void prepareShowing(const PublishTarget& target);
   void setControlsEnabled(bool enabled);
+  PublishRun::Options options() const;
   void finishShowing();
 
   TPasswordForm* passwordForm_;
@@ -91,6 +99,9 @@ class TFTPForm : public QDialog, public PublishRunView {
   QProgressBar* progress_;
   QCheckBox* cbAllfiles_;
   QCheckBox* cbKillAll_;
+  QCheckBox* cbCleanUp_;
+  QPushButton* preview_;
+  TPreviewForm* previewForm_;
   QPushButton* protocol_;
   QPushButton* start_;
   QPushButton* cancel_;

@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include "app/catalogue_form.h"
@@ -24,6 +26,7 @@
 #include "ftp_test_servers.h"
 #include "publish/forms/ftp_form.h"
 #include "publish/forms/password_form.h"
+#include "publish/forms/preview_form.h"
 #include "publish/forms/proto_form.h"
 #include "publish/forms/publish_commands.h"
 #include "publish/publish_setup.h"
@@ -51,6 +54,34 @@ void whenVisible(QWidget* window, std::function<void()> action, int timeoutMs = 
     }
   });
   timer->start(10);
+}
+
+// Runs `action` once a modal window of this object name is up.
+// Without `mustAppear` it just stops watching after the timeout.
+void whenModalNamed(const QString& name, std::function<void(QWidget*)> action, int timeoutMs = 20000,
+                    bool mustAppear = true) {
+  auto* timer = new QTimer;
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && modal->objectName() == name) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    } else if (clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      if (mustAppear) ADD_FAILURE() << name.toStdString() << " did not appear";
+    }
+  });
+  timer->start(10);
+}
+
+void clickButton(QWidget* window, const QString& caption) {
+  for (auto* b : window->findChildren<QPushButton*>())
+    if (b->text() == caption) return QTest::mouseClick(b, Qt::LeftButton);
+  ADD_FAILURE() << "no button " << caption.toStdString();
 }
 
 bool anyLineHas(const std::vector<std::string>& lines, const std::string& what) {
@@ -83,6 +114,8 @@ TEST_F(PublishWindowTest, SendsTheShopFromTheStartButtonAndKeepsOnlyTheAllFilesB
     EXPECT_TRUE(form.startButton()->isDefault());
     EXPECT_TRUE(form.killAllBox()->isEnabled());
     EXPECT_FALSE(form.killAllBox()->isChecked());
+    EXPECT_TRUE(form.cleanUpBox()->isEnabled());
+    EXPECT_FALSE(form.cleanUpBox()->isChecked());
     EXPECT_TRUE(proto.lines().empty());
     saveScreenshot(&form, "ftp_form_before_start");
     form.allFilesBox()->setChecked(true);
@@ -112,6 +145,7 @@ TEST_F(PublishWindowTest, SendsTheShopFromTheStartButtonAndKeepsOnlyTheAllFilesB
     EXPECT_TRUE(form.allFilesBox()->isChecked());
     EXPECT_FALSE(form.killAllBox()->isChecked());
     EXPECT_FALSE(form.killAllBox()->isEnabled());
+    EXPECT_FALSE(form.cleanUpBox()->isEnabled());
     EXPECT_EQ(form.killAllBox()->toolTip(),
               QString::fromUtf8("Nur wählbar, wenn in ein Unterverzeichnis veröffentlicht wird"));
     EXPECT_EQ(form.statusLabel()->text(), "nicht verbunden");
@@ -169,6 +203,67 @@ TEST_F(PublishWindowTest, PasswordWindowServesOneRunAndTheSavedProtocolHoldsNoPa
   proto.show();
   proto.close();
   EXPECT_TRUE(IniFile(program.settingsFile()).hasSection("TProto"));
+}
+
+// "Vorschau...": every file with its reason and the bytes to send; nothing reaches the
+// server and the log stays empty, so the start after it still sends everything.
+TEST_F(PublishWindowTest, PreviewShowsWhatAStartWouldSendAndSendsNothing) {
+  PyFtpServer server;
+  whenVisible(&form, [&] {
+    whenVisible(form.previewForm(), [&] {
+      QTreeWidget* list = form.previewForm()->list();
+      EXPECT_EQ(list->topLevelItemCount(), 9);
+      for (int i = 0; i < list->topLevelItemCount(); ++i) EXPECT_EQ(list->topLevelItem(i)->text(3), "neu");
+      EXPECT_EQ(form.previewForm()->totalLabel()->text(), "Zu senden: 9 Dateien, 60,25 KBytes");
+      saveScreenshot(form.previewForm(), "preview_form");
+      form.previewForm()->accept();
+    });
+    QTest::mouseClick(form.previewButton(), Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.startButton()->isEnabled());
+    QTest::mouseClick(form.cancelButton(), Qt::LeftButton);
+  });
+  form.execute(*shop.log, shop.target(server.port(), "shop", true), publishFoldersOf(shop.folders));
+  EXPECT_FALSE(fileExists(server.home() + "shop/index.htm"));
+  EXPECT_EQ(shop.tdm->FTPLog.recordCount(), 0);
+}
+
+// FTPS with a certificate the system does not trust: the window asks, says when the
+// certificate changed, and "Immer vertrauen" stores it, so the next publish asks nothing.
+TEST_F(PublishWindowTest, UntrustedCertificateIsAskedAboutAndRememberedForGood) {
+  TlsFtpServer server;
+  IniFile settings(program.settingsFile());
+  storeFingerprint(settings, "127.0.0.1", "AA:BB");  // trusted before, now different
+  PublishTarget target = shop.target(server.port(), "shop", true);
+  target.useTls = true;
+  QString question;
+  whenVisible(&form, [&] {
+    whenModalNamed("trustBox", [&](QWidget* box) {
+      question = static_cast<QMessageBox*>(box)->text();
+      saveScreenshot(box, "trust_box");
+      clickButton(box, "Immer vertrauen");
+    });
+    QTest::mouseClick(form.startButton(), Qt::LeftButton);
+  });
+  form.execute(*shop.log, target, publishFoldersOf(shop.folders), &settings);
+  EXPECT_EQ(form.lastOutcome(), Outcome::Published);
+  EXPECT_TRUE(question.contains(QString::fromUtf8("hat sich geändert")));
+  EXPECT_TRUE(question.contains(QString::fromStdString(server.fingerprint())));
+  EXPECT_TRUE(question.endsWith("Diesem Zertifikat vertrauen?"));
+  EXPECT_EQ(storedFingerprint(settings, "127.0.0.1"), server.fingerprint());
+  EXPECT_EQ(readFile(server.home() + "shop/index.htm"), readFile(shop.folders.ShopFolder + "index.htm"));
+
+  bool asked = false;
+  whenVisible(&form, [&] {
+    QTest::mouseClick(form.startButton(), Qt::LeftButton);
+  });
+  whenModalNamed("trustBox", [&](QWidget* box) {
+    asked = true;
+    clickButton(box, "Abbrechen");
+  }, 3000, false);
+  form.execute(*shop.log, target, publishFoldersOf(shop.folders), &settings);
+  EXPECT_EQ(form.lastOutcome(), Outcome::Published);
+  EXPECT_FALSE(asked);
 }
 
 TEST_F(PublishWindowTest, CancelDuringATransferClosesWithoutFinalMessage) {
