@@ -325,8 +325,9 @@ TEST_F(PublishRunTest, KillAllEmptiesEachFolderFirst) {
 TEST_F(PublishRunTest, CleanUpRemovesStrayFilesOnly) {
   PyFtpServer server;
   const std::string root = server.home() + "shop/";
+  RecordingView view;
   const auto publish = [&](const std::string& dir, PublishRun::Options o) {
-    RecordingView view;
+    view = {};
     TFtpClient client;
     PublishRun run(client, *shop.log, shop.target(server.port(), dir, true), publishFoldersOf(shop.folders), view);
     EXPECT_EQ(run.start(o), Outcome::Published);
@@ -348,6 +349,9 @@ TEST_F(PublishRunTest, CleanUpRemovesStrayFilesOnly) {
   EXPECT_FALSE(fileExists(root + "images/small/removed.jpg"));
   EXPECT_TRUE(fileExists(root + "files/handmade/keep.txt"));
   EXPECT_TRUE(fileExists(root + "images/big/keep/x.jpg"));
+  // The folder only the server has is recognised and never sent a DELE.
+  EXPECT_EQ(view.protocolCount("> DELE"), 2);
+  EXPECT_EQ(view.protocolCount("Fehler"), 0);
   EXPECT_FALSE(shop.log->Knows("127.0.0.1", "shop/", "removed.htm"));
   expectShopOnServer(shop, root);
 
@@ -369,6 +373,7 @@ TEST_F(PublishRunTest, PreviewMatchesTheFollowingRun) {
   writeFile(shop.folders.ShopFolder + "shop1.htm", randomText(5000, 77));  // changed
   writeFile(shop.folders.ShopFolder + "shop2.htm", "new page");           // new
   writeFile(server.home() + "shop/stray.htm", "stray");
+  writeFile(server.home() + "shop/owner/notes.txt", "a folder only the server has");
   const int rows = shop.tdm->FTPLog.recordCount();
 
   RecordingView view;
@@ -383,6 +388,7 @@ TEST_F(PublishRunTest, PreviewMatchesTheFollowingRun) {
   EXPECT_EQ(reasons["shop/index.htm"], "unverändert");
   EXPECT_EQ(reasons["shop/images/big/a1.jpg"], "unverändert");
   EXPECT_EQ(reasons["shop/stray.htm"], "wird gelöscht");
+  EXPECT_EQ(reasons.count("shop/owner"), 0u);
   EXPECT_EQ(preview->filesToSend, 2);
   EXPECT_EQ(preview->bytesToSend, 5000 + 8);
   EXPECT_EQ(view.protocolCount("> STOR"), 0);
