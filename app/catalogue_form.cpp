@@ -45,6 +45,7 @@
 #include "maintenance/report_form.h"
 #include "pictures/forms/picture_commands.h"
 #include "templates/group_template_forms.h"
+#include "publish/forms/publish_commands.h"
 
 namespace quarvel {
 
@@ -417,6 +418,7 @@ void TCatalogueForm::createWindows() {
   createShopBuildCommands();
   createPictureCommands();
   createAttributeAndLinkCommands();
+  createPublishCommands();
 }
 
 void TCatalogueForm::createTreeArticleCommands() {
@@ -679,6 +681,30 @@ void TCatalogueForm::viewDetail() { articlePages_->setCurrentIndex(ArticlePages:
 void TCatalogueForm::toggleBuildLog() {
   if (!buildLogForm_) return;
   buildLogForm_->setVisible(!buildLogForm_->isVisible());
+}
+
+void TCatalogueForm::createPublishCommands() {
+  if (!tdm_) return;
+  PublishCommands::Hooks hooks;
+  // The build before publishing shares the progress window and template choice of
+  // "build and show".
+  if (auto* shop = findChild<ShopBuildCommands*>("ShopBuildCommands")) {
+    hooks.progressWindow = shop->progressWindow();
+    hooks.chooseTemplate = [shop] { shop->chooseTemplate(); };
+  }
+  auto* publish = new PublishCommands(*tdm_, this, std::move(hooks));
+  const std::pair<QAction*, void (PublishCommands::*)()> actions[] = {
+      {commands_.publish, &PublishCommands::publish},
+      {commands_.publishButton, &PublishCommands::publish},
+      {commands_.resetFtpLog, &PublishCommands::resetUploadLog}};
+  for (const auto& [a, command] : actions) {
+    connect(a, &QAction::triggered, publish, [this, publish, command] {
+      postPendingEdits();
+      (publish->*command)();
+    });
+    a->setEnabled(true);
+    a->setStatusTip({});
+  }
 }
 
 }  // namespace quarvel

@@ -178,9 +178,11 @@ class TCatalogueForm : public QMainWindow {
   // "&Bild": attach and remove the article picture, the picture folder check and the
   // settings window's logo choice.
   void createPictureCommands();
-  // "A&ttributlisten bearbeiten..." and the six attribute boxes, the commands of "&Links"
+  // "A&ttributlisten bearbeiten..." and the attribute boxes, the commands of "&Links"
   // and the picture popup's link entries, and the content pool of the settings page "Texte".
   void createAttributeAndLinkCommands();
+  // "&Veröffentlichen...", its tool button and "FTP-Versionskontrolle zurücksetzen...".
+  void createPublishCommands();
 
   Commands commands_{};
   WindowStore* store_;

@@ -1,5 +1,6 @@
-// FTP commands: send files to a server and list a server folder with the program's own
-// FTP client, printing its protocol (passwords cut off as in the protocol window).
+// FTP commands: publish the shop as "&Veröffentlichen..." does, and send files to a server
+// or list a server folder with the program's own FTP client; each prints its protocol
+// (passwords cut off as in the protocol window).
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,10 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/shop_settings.h"
+#include "catalogue/tdm.h"
 #include "cli/commands.h"
+#include "core/app_folders.h"
+#include "core/build_log.h"
 #include "core/file_util.h"
+#include "core/ini_file.h"
+#include "core/messages.h"
 #include "core/text.h"
+#include "generator/shop_build.h"
 #include "publish/ftp_client.h"
+#include "publish/publish_run.h"
+#include "publish/publish_setup.h"
+#include "publish/upload_log.h"
 
 namespace quarvel::cli {
 
@@ -64,13 +75,18 @@ bool parseOptions(const std::vector<std::string>& args, FtpOptions& o) {
   return true;
 }
 
-// Runs `body` with a connected client; returns the exit code.
-int withSession(const FtpOptions& o, const std::function<bool(TFtpClient&)>& body) {
+// Sockets need an event loop.
+std::unique_ptr<QCoreApplication> coreApplication() {
   static int argc = 1;
   static char name[] = "quarvel-cli";
   static char* argv[] = {name, nullptr};
-  std::unique_ptr<QCoreApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  if (QCoreApplication::instance()) return nullptr;
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+// Runs `body` with a connected client; returns the exit code.
+int withSession(const FtpOptions& o, const std::function<bool(TFtpClient&)>& body) {
+  const auto app = coreApplication();
 
   TFtpClient client;
   client.setHostName(o.host);
@@ -100,12 +116,130 @@ int withSession(const FtpOptions& o, const std::function<bool(TFtpClient&)>& bod
   return ok ? 0 : 1;
 }
 
+// ---- publish ---------------------------------------------------------------------
+
+constexpr const char* kPublishUsage =
+    "publish [--all] [--kill-all] [--clean-up] [--no-build] [--dry-run] [--password-stdin] [--quiet]";
+
+std::string outputLine(const std::string& line) { return protocolLine(line); }
+
+// The run's protocol on standard output, line by line as the protocol window shows it.
+class PrintingView : public PublishRunView {
+ public:
+  explicit PrintingView(bool quiet) : quiet_(quiet) {}
+  void protocolLine(const std::string& line) override {
+    if (quiet_) return;
+    std::printf("%s\n", outputLine(line).c_str());
+    std::fflush(stdout);
+  }
+  // The password comes from the settings or standard input: nobody is there to ask.
+  bool askPassword(std::string&) override { return false; }
+
+ private:
+  bool quiet_;
+};
+
+// Messages of the run: information on standard output, warnings and errors on standard
+// error. The only question, the kill-all warning, was answered by --kill-all.
+class PrintingMessages : public MessageSink {
+ public:
+  void show(MessageKind kind, const std::string& text) override {
+    std::FILE* out = kind == MessageKind::Information ? stdout : stderr;
+    std::fprintf(out, "%s\n", cp1252ToUtf8(text).c_str());
+    std::fflush(out);
+  }
+  Answer ask(const std::string&, const std::vector<Answer>& buttons) override {
+    return buttons.empty() ? Answer::Ok : buttons.front();
+  }
+};
+
+int publish(const std::vector<std::string>& args) {
+  PublishRun::Options options;
+  bool build = true, passwordFromStdin = false, quiet = false, dryRun = false;
+  for (const auto& a : args) {
+    if (a == "--all") options.allFiles = true;
+    else if (a == "--clean-up") options.cleanUp = true;
+    else if (a == "--dry-run") dryRun = true;
+    else if (a == "--kill-all") options.killAll = true;
+    else if (a == "--no-build") build = false;
+    else if (a == "--password-stdin") passwordFromStdin = true;
+    else if (a == "--quiet") quiet = true;
+    else {
+      std::fprintf(stderr, "Aufruf: quarvel-cli %s\n", kPublishUsage);
+      return 2;
+    }
+  }
+  const auto app = coreApplication();
+  PrintingMessages printing;
+  ScopedMessageSink sink(&printing);
+
+  AppFolders folders = appFolders();
+  const IniFile ini(folders.SettingsFile);
+  // The choice the program stored with the main window's values.
+  folders.TemplatePath = ini.readString("TCatalogueForm", "TemplatePath", "");
+  ShopSettings settings;
+  DerivedShopValues derived;
+  applyShopSettings(ini, settings, derived);
+  if (!hasFtpAccess(settings)) {
+    showError(kFtpAccessMissing);
+    return 1;
+  }
+  PublishTarget target = publishTargetOf(settings);
+  if (passwordFromStdin) std::getline(std::cin, target.password);
+  if (target.password.empty()) {
+    std::fprintf(stderr, "Kein FTP-Passwort: in den Einstellungen ist keines gespeichert, "
+                         "--password-stdin liest es von der Standardeingabe.\n");
+    return 1;
+  }
+
+  try {
+    Tdm tdm(folders.DataFolder, Tdm::OpenMode::Deferred);
+    tdm.OpenAllTables();
+    if (build) {
+      BuildLog::instance().clear();
+      if (!buildForPublishing(tdm, settings, derived, folders, {}, nullptr)) {
+        for (const auto& line : BuildLog::instance().lines())
+          std::fprintf(stderr, "%s\n", cp1252ToUtf8(line).c_str());
+        return 1;
+      }
+    }
+    TFtpClient client;
+    UploadLog log(tdm.FTPLog);
+    PrintingView view(quiet);
+    PublishRun run(client, log, target, publishFoldersOf(folders), view);
+    if (dryRun) {
+      // Logs in and compares with the upload log only: nothing is sent, created or deleted.
+      const auto preview = run.preview(options);
+      if (!preview) return 1;
+      for (const auto& e : preview->entries)
+        std::printf("%-24s %s%s (%lld Bytes)\n", cp1252ToUtf8(e.reason).c_str(), cp1252ToUtf8(e.remotePath).c_str(),
+                    cp1252ToUtf8(e.fileName).c_str(), static_cast<long long>(e.size));
+      std::printf("Zu senden: %d Dateien, %s KBytes\n", preview->filesToSend,
+                  cp1252ToUtf8(kiloBytesText(preview->bytesToSend)).c_str());
+      return 0;
+    }
+    const PublishRun::Outcome outcome = run.start(options);
+    const auto& c = run.counts();
+    std::printf("Gesendet: %d, übersprungen: %d, fehlgeschlagen: %d\n", c.sent, c.skipped, c.failed);
+    return outcome == PublishRun::Outcome::Published && c.failed == 0 ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", cp1252ToUtf8(e.what()).c_str());
+    return 1;
+  }
+}
+
 const char* kConnectionUsage = "--host HOST [--port PORT] --user NAME [--password-stdin] [--passive] [--tls] "
                                "[--trust-fingerprint SHA256] [--dir ORDNER] [--timeout SEK] [--quiet]";
 
 }  // namespace
 
 void registerCommands_publish() {
+  registerCommand({"publish", kPublishUsage,
+                   "erzeugt den Onlineshop und veröffentlicht ihn mit den FTP-Einstellungen (nur geänderte "
+                   "Dateien; --all alle, --kill-all löscht vorher die Dateien auf dem Server, --clean-up löscht danach "
+                   "Dateien auf dem Server, die nicht mehr zum Shop gehören, --no-build sendet den Shop-Ordner, wie "
+                   "er ist, --dry-run zeigt nur, was gesendet würde)",
+                   publish});
   registerCommand({"ftp-put", std::string("ftp-put ") + kConnectionUsage + " DATEI...",
                    "sendet Dateien per FTP in den Ordner --dir (Passwort als erste Zeile der Standardeingabe)",
                    [](const std::vector<std::string>& args) {

@@ -198,7 +198,9 @@ void PublishRun::onRequestDone(FtpRequest request, int error) {
     openError_ = error;
     return;  // connect() shows what went wrong
   }
-  if (error == 0) return;
+  const bool quiet = request == FtpRequest::ChangeDirectory && quietFailures_ > 0;
+  if (quiet) --quietFailures_;
+  if (error == 0 || quiet) return;
   if (request == FtpRequest::MakeDirectory && error == kMkdExists) protocol("Verzeichnis existiert");
   else protocol("Fehler: " + std::to_string(error));
 }
@@ -535,6 +537,7 @@ void PublishRun::cleanUpFolder(const std::string& folder) {
       handlePendingEvents();
       if (!connected_ || userCancelled_) break;
       view_.fileChanged(name);
+      if (isRemoteFolder(name)) continue;
       client_.setHostFileName(name);
       if (!client_.deleteFile()) continue;
       ++counts_.deleted;
@@ -543,6 +546,16 @@ void PublishRun::cleanUpFolder(const std::string& folder) {
     }
   }
   leaveRemotePath();
+}
+
+bool PublishRun::isRemoteFolder(const std::string& name) {
+  // Its "request done" arrives through the event loop, maybe after this returns.
+  ++quietFailures_;
+  client_.setHostDirName(name);
+  const bool entered = client_.changeDirectory();
+  handlePendingEvents();
+  if (entered) client_.upOneLevel();
+  return entered;
 }
 
 void PublishRun::onWatchdog() {
@@ -661,7 +674,7 @@ std::optional<Preview> PublishRun::preview(const Options& requested) {
         const std::set<std::string> files(local.files.begin(), local.files.end());
         for (const auto& line : names) {
           const std::string name = listedName(line);
-          if (name.empty() || files.count(name) || local.subfolders.count(name)) continue;
+          if (name.empty() || files.count(name) || local.subfolders.count(name) || isRemoteFolder(name)) continue;
           out.entries.push_back({path, name, 0, "wird gelöscht", false});
         }
       }

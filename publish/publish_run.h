@@ -180,6 +180,8 @@ class PublishRun : public QObject {
   void deleteAllRemoteFiles();
   void cleanUpFolder(const std::string& folder);
   bool listRemoteNames(std::vector<std::string>& names);
+  // A name the server lists that can be entered is a folder: the clean-up leaves it alone.
+  bool isRemoteFolder(const std::string& name);
   bool sendFile(const std::string& folder, const std::string& name);
 
   TFtpClient& client_;
@@ -212,6 +214,7 @@ class PublishRun : public QObject {
   bool inRecovery_ = false;
   bool running_ = false;
   int openError_ = 0;
+  int quietFailures_ = 0;  // CWD probes whose expected refusal is no error for the protocol
   Counts counts_;
 };
 

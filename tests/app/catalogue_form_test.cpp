@@ -179,10 +179,8 @@ TEST_F(CatalogueFormTest, MenusToolBarsAndShortCuts) {
   // What this build does is enabled; the rest is present and disabled.
   for (QAction* a : {c.settings, c.exit, c.helpContents, c.helpIndex, c.webSite, c.about, c.standardView,
                      c.detailView, c.postEdits, c.buildShop, c.print, c.emptyShop, c.firstArticle,
-                     c.moveGroupUpButton})
+                     c.moveGroupUpButton, c.publish, c.publishButton, c.resetFtpLog})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-  for (QAction* a : {c.publish, c.publishButton, c.resetFtpLog})
-    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 
   c.detailView->trigger();
   EXPECT_EQ(form->articlePages()->currentIndex(), ArticlePages::DetailPage);

@@ -37,6 +37,7 @@ struct ServerCase {
   const char* name;
   bool vsftpd;
   bool passive;
+  bool tls = false;  // vsftpd demanding FTPS, its certificate trusted by fingerprint
 };
 
 class PublishRunOnRealServer : public ::testing::TestWithParam<ServerCase> {
@@ -52,7 +53,7 @@ TEST_P(PublishRunOnRealServer, SendsTheShopThenOnlyWhatChanged) {
   std::string remoteRoot, shopDir;
   int port;
   if (c.vsftpd) {
-    vs = std::make_unique<VsftpdServer>();
+    vs = std::make_unique<VsftpdServer>(c.tls);
     port = vs->port();
     shopDir = "pub/shop/web";
     remoteRoot = vs->pub() + "shop/web/";
@@ -66,13 +67,19 @@ TEST_P(PublishRunOnRealServer, SendsTheShopThenOnlyWhatChanged) {
   ScriptedMessages answers;
   ScopedMessageSink sink(&answers);
   const std::string user = c.vsftpd ? VsftpdServer::kUser : "alice";
+  const auto targetWith = [&](const std::string& password) {
+    PublishTarget t = shop.target(port, shopDir, c.passive, user, password);
+    t.useTls = c.tls;
+    if (c.tls) t.trustedFingerprint = vs->fingerprint();
+    return t;
+  };
 
   // Without a password in the settings the run asks for one; it never reaches the protocol.
   RecordingView view;
   view.passwords = {"secret"};
   {
     TFtpClient client;
-    PublishRun run(client, *shop.log, shop.target(port, shopDir, c.passive, user, ""), publishFoldersOf(shop.folders),
+    PublishRun run(client, *shop.log, targetWith(""), publishFoldersOf(shop.folders),
                    view);
     ASSERT_EQ(run.start({}), Outcome::Published);
     EXPECT_EQ(run.counts().sent, 9);
@@ -96,7 +103,7 @@ TEST_P(PublishRunOnRealServer, SendsTheShopThenOnlyWhatChanged) {
   RecordingView second;
   {
     TFtpClient client;
-    PublishRun run(client, *shop.log, shop.target(port, shopDir, c.passive, user), publishFoldersOf(shop.folders),
+    PublishRun run(client, *shop.log, targetWith("secret"), publishFoldersOf(shop.folders),
                    second);
     ASSERT_EQ(run.start({}), Outcome::Published);
     EXPECT_EQ(run.counts().sent, 0);
@@ -114,7 +121,7 @@ TEST_P(PublishRunOnRealServer, SendsTheShopThenOnlyWhatChanged) {
   RecordingView third;
   {
     TFtpClient client;
-    PublishRun run(client, *shop.log, shop.target(port, shopDir, c.passive, user), publishFoldersOf(shop.folders),
+    PublishRun run(client, *shop.log, targetWith("secret"), publishFoldersOf(shop.folders),
                    third);
     ASSERT_EQ(run.start({}), Outcome::Published);
     EXPECT_EQ(run.counts().sent, 2);
@@ -128,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Servers, PublishRunOnRealServer,
                          ::testing::Values(ServerCase{"pyftpdlib_passive", false, true},
                                            ServerCase{"pyftpdlib_active", false, false},
                                            ServerCase{"vsftpd_passive", true, true},
-                                           ServerCase{"vsftpd_active", true, false}),
+                                           ServerCase{"vsftpd_active", true, false},
+                                           ServerCase{"vsftpd_tls_passive", true, true, true},
+                                           ServerCase{"vsftpd_tls_active", true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class PublishRunTest : public ::testing::Test {
@@ -316,8 +325,9 @@ TEST_F(PublishRunTest, KillAllEmptiesEachFolderFirst) {
 TEST_F(PublishRunTest, CleanUpRemovesStrayFilesOnly) {
   PyFtpServer server;
   const std::string root = server.home() + "shop/";
+  RecordingView view;
   const auto publish = [&](const std::string& dir, PublishRun::Options o) {
-    RecordingView view;
+    view = {};
     TFtpClient client;
     PublishRun run(client, *shop.log, shop.target(server.port(), dir, true), publishFoldersOf(shop.folders), view);
     EXPECT_EQ(run.start(o), Outcome::Published);
@@ -339,6 +349,9 @@ TEST_F(PublishRunTest, CleanUpRemovesStrayFilesOnly) {
   EXPECT_FALSE(fileExists(root + "images/small/removed.jpg"));
   EXPECT_TRUE(fileExists(root + "files/handmade/keep.txt"));
   EXPECT_TRUE(fileExists(root + "images/big/keep/x.jpg"));
+  // The folder only the server has is recognised and never sent a DELE.
+  EXPECT_EQ(view.protocolCount("> DELE"), 2);
+  EXPECT_EQ(view.protocolCount("Fehler"), 0);
   EXPECT_FALSE(shop.log->Knows("127.0.0.1", "shop/", "removed.htm"));
   expectShopOnServer(shop, root);
 
@@ -360,6 +373,7 @@ TEST_F(PublishRunTest, PreviewMatchesTheFollowingRun) {
   writeFile(shop.folders.ShopFolder + "shop1.htm", randomText(5000, 77));  // changed
   writeFile(shop.folders.ShopFolder + "shop2.htm", "new page");           // new
   writeFile(server.home() + "shop/stray.htm", "stray");
+  writeFile(server.home() + "shop/owner/notes.txt", "a folder only the server has");
   const int rows = shop.tdm->FTPLog.recordCount();
 
   RecordingView view;
@@ -374,6 +388,7 @@ TEST_F(PublishRunTest, PreviewMatchesTheFollowingRun) {
   EXPECT_EQ(reasons["shop/index.htm"], "unverändert");
   EXPECT_EQ(reasons["shop/images/big/a1.jpg"], "unverändert");
   EXPECT_EQ(reasons["shop/stray.htm"], "wird gelöscht");
+  EXPECT_EQ(reasons.count("shop/owner"), 0u);
   EXPECT_EQ(preview->filesToSend, 2);
   EXPECT_EQ(preview->bytesToSend, 5000 + 8);
   EXPECT_EQ(view.protocolCount("> STOR"), 0);
@@ -397,6 +412,37 @@ TEST_F(PublishRunTest, PreviewMatchesTheFollowingRun) {
   EXPECT_TRUE(real.protocolHas("> STOR shop1.htm"));
   EXPECT_TRUE(real.protocolHas("> STOR shop2.htm"));
   EXPECT_FALSE(fileExists(server.home() + "shop/stray.htm"));
+}
+
+// An untrusted certificate refused in the question: the login fails and nothing is sent.
+TEST_F(PublishRunTest, RefusedCertificateSendsNothing) {
+  TlsFtpServer server;
+  RecordingView view;  // answers every certificate question with Cancel
+  TFtpClient client;
+  PublishTarget target = shop.target(server.port(), "shop", true);
+  target.useTls = true;
+  PublishRun run(client, *shop.log, target, publishFoldersOf(shop.folders), view);
+  EXPECT_EQ(run.start({}), Outcome::LoginFailed);
+  ASSERT_EQ(view.trustQuestions.size(), 1u);
+  EXPECT_EQ(view.trustQuestions[0].fingerprint, server.fingerprint());
+  EXPECT_FALSE(view.trustQuestions[0].changed);
+  EXPECT_EQ(view.protocolCount("> STOR"), 0);
+  EXPECT_FALSE(folderExists(server.home() + "shop"));
+  EXPECT_EQ(shop.tdm->FTPLog.recordCount(), 0);
+}
+
+// A host that demands FTPS refuses the plain login: the message says where to switch it on.
+TEST_F(PublishRunTest, PlainLoginRefusedForWantOfEncryptionNamesTheSetting) {
+  VsftpdServer server(true);
+  RecordingView view;
+  TFtpClient client;
+  PublishRun run(client, *shop.log, shop.target(server.port(), "pub/shop", true, VsftpdServer::kUser),
+                 publishFoldersOf(shop.folders), view);
+  EXPECT_EQ(run.start({}), Outcome::LoginFailed);
+  ASSERT_FALSE(answers.log.empty());
+  EXPECT_EQ(answers.log.back().text.rfind("falscher Benutzername oder Passwort", 0), 0u);
+  EXPECT_NE(answers.log.back().text.find("\"Verschlüsselte Verbindung (FTPS) verwenden\" ein."), std::string::npos);
+  EXPECT_EQ(view.protocolCount("> STOR"), 0);
 }
 
 TEST(PublishRunPaths, RemoteFolderPathsAndLevels) {
