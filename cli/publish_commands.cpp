@@ -148,7 +148,7 @@ class PrintingMessages : public MessageSink {
     std::fprintf(out, "%s\n", cp1252ToUtf8(text).c_str());
     std::fflush(out);
   }
-  Answer ask(const std::string&, const std::vector<Answer>& buttons) override {
+  Answer ask(const std::string&, const std::vector<Answer>& buttons, const std::string&) override {
     return buttons.empty() ? Answer::Ok : buttons.front();
   }
 };
