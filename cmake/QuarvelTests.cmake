@@ -9,6 +9,12 @@ target_link_libraries(quarvel_test_main PUBLIC GTest::gtest Qt6::Core)
 target_compile_definitions(quarvel_test_main PUBLIC QUARVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                     QUARVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
+# The application object and screenshots of the window tests.
+if(TARGET Qt6::Widgets AND NOT QUARVEL_SANITIZE)
+  add_library(quarvel_test_gui STATIC ${CMAKE_SOURCE_DIR}/tests/support/gui_support.cpp)
+  target_link_libraries(quarvel_test_gui PUBLIC quarvel_test_main Qt6::Widgets)
+endif()
+
 function(quarvel_add_test)
   cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(T_GUI AND QUARVEL_SANITIZE)
@@ -20,6 +26,9 @@ function(quarvel_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE quarvel_test_main ${T_LIBS})
+  if(TARGET quarvel_test_gui)
+    target_link_libraries(${T_NAME} PRIVATE quarvel_test_gui)
+  endif()
   if(T_GUI)
     set(label gui)
   else()

@@ -2,6 +2,8 @@
 // with empty catalogue tables, scripted answers to messages, and screenshots.
 #pragma once
 
+#include "support/gui_support.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -13,8 +15,6 @@
 
 namespace quarvel::test {
 
-// Creates the application (offscreen unless the environment says otherwise) once.
-void ensureGuiApplication();
 
 // A program folder in a temp dir: AppFolders point into it, the data folder holds empty
 // tables, the shop settings start from their defaults, messages go to `messages`.
@@ -34,7 +34,5 @@ class ProgramFolderFixture {
 // Runs `action` as soon as a modal window is up (polling), for dialogs started by exec().
 void whenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
 
-// Saves the widget's picture under the build folder's "screenshots" and returns the path.
-std::string saveScreenshot(QWidget* widget, const std::string& name);
 
 }  // namespace quarvel::test

@@ -8,18 +8,11 @@
 
 #include "attributes/vat_rate_edit_form.h"
 #include "core/messages.h"
+#include "support/gui_support.h"
 
 using namespace quarvel;
 
 namespace {
-
-void ensureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "vat-tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // Runs `action` on the editor once it is up modally.
 void whenShown(TVatRateEditForm& editor, std::function<void()> action) {
@@ -35,7 +28,7 @@ void whenShown(TVatRateEditForm& editor, std::function<void()> action) {
 }  // namespace
 
 TEST(VatRateEditForm, OkTakesTheCheckedLinesAndABadLineKeepsTheWindowOpen) {
-  ensureApplication();
+  test::ensureGuiApplication();
   ScriptedMessages messages;
   ScopedMessageSink sink(&messages);
   TVatRateEditForm editor;

@@ -13,19 +13,6 @@
 
 namespace quarvel::test {
 
-namespace {
-
-void ensureGuiApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "quarvel-import-tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Quarvel Professional"));
-}
-
-}  // namespace
-
 std::string cp(const char* utf8) { return utf8ToCp1252(utf8); }
 
 ImportWindowTest::ImportWindowTest() {
@@ -102,12 +89,5 @@ std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(
   return ran;
 }
 
-std::string saveScreenshot(QWidget* widget, const std::string& name) {
-  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-  widget->grab().save(path);
-  return path.toStdString();
-}
 
 }  // namespace quarvel::test

@@ -3,6 +3,8 @@
 // window, scripted answers to messages and file dialogs, and screenshots.
 #pragma once
 
+#include "support/gui_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -55,7 +57,5 @@ class ImportWindowTest : public ::testing::Test {
 std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action,
                                      int timeoutMs = 5000);
 
-// Saves the widget's picture under the build folder's "screenshots" and returns the path.
-std::string saveScreenshot(QWidget* widget, const std::string& name);
 
 }  // namespace quarvel::test

@@ -16,14 +16,6 @@
 
 namespace quarvel::test {
 
-void ensureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "quarvel-tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Quarvel Professional"));
-}
 
 void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs) {
   auto* timer = new QTimer;
@@ -48,16 +40,9 @@ void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs) {
   timer->start(10);
 }
 
-std::string saveScreenshot(QWidget* widget, const std::string& name) {
-  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-  widget->grab().save(path);
-  return path.toStdString();
-}
 
 void WindowTest::SetUp() {
-  ensureApplication();
+  ensureGuiApplication();
   sink = std::make_unique<ScopedMessageSink>(&answers);
   setAppFolders(AppFolders::fromExecutable(dir.path() + "quarvel"));
   createMissingCatalogueTables(appFolders().DataFolder);

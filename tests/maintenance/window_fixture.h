@@ -3,6 +3,8 @@
 // user does.
 #pragma once
 
+#include "support/gui_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -23,11 +25,8 @@ class Tdm;
 
 namespace quarvel::test {
 
-void ensureApplication();
 // Answers the next modal window (message box, dialog) from a timer, as a user would.
 void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000);
-// Saves the widget's picture to <build>/screenshots/<name>.png and returns the path.
-std::string saveScreenshot(QWidget* widget, const std::string& name);
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -13,20 +13,8 @@
 
 namespace quarvel::pictures::test {
 
-namespace {
-
-void ensureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "quarvel-picture-tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
-}  // namespace
-
 PictureWindowTest::PictureWindowTest() {
-  ensureApplication();
+  ensureGuiApplication();
   folders = AppFolders::fromExecutable(dir.path() + "quarvel");
   setAppFolders(folders);
   createMissingCatalogueTables(folders.DataFolder);
@@ -88,12 +76,5 @@ std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(
   return ran;
 }
 
-std::string saveScreenshot(QWidget* widget, const std::string& name) {
-  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-  widget->grab().save(path);
-  return path.toStdString();
-}
 
 }  // namespace quarvel::pictures::test

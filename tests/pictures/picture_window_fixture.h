@@ -3,6 +3,8 @@
 // libraries, scripted answers to messages, a helper for modal windows and screenshots.
 #pragma once
 
+#include "support/gui_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -44,7 +46,7 @@ class PictureWindowTest : public ::testing::Test {
 std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action,
                                      int timeoutMs = 8000);
 
-// Saves the widget's picture under the build folder's "screenshots".
-std::string saveScreenshot(QWidget* widget, const std::string& name);
+using quarvel::test::ensureGuiApplication;
+using quarvel::test::saveScreenshot;
 
 }  // namespace quarvel::pictures::test

@@ -11,20 +11,8 @@
 
 namespace quarvel::test {
 
-namespace {
-
-void ensureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "quarvel-shop-window-tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
-}  // namespace
-
 ShopWindowTest::ShopWindowTest() : folders(appFolders()) {
-  ensureApplication();
+  ensureGuiApplication();
   setAppFolders(AppFolders::fromExecutable(dir.path() + "quarvel"));
   createMissingCatalogueTables(folders.DataFolder);
   shopSettings() = ShopSettings{};
@@ -95,12 +83,5 @@ void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)
   timer->start(10);
 }
 
-std::string saveScreenshot(QWidget* widget, const std::string& name) {
-  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-  widget->grab().save(path);
-  return path.toStdString();
-}
 
 }  // namespace quarvel::test

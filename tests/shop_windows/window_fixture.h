@@ -2,6 +2,8 @@
 // fresh catalogue tables, scripted message answers, answering modal windows, screenshots.
 #pragma once
 
+#include "support/gui_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,7 +45,5 @@ void whenDialog(std::function<void(Dialog*)> action, int timeoutMs = 5000) {
             [action](QWidget* w) { action(qobject_cast<Dialog*>(w)); }, timeoutMs);
 }
 
-// Saves the widget's picture under the build folder's "screenshots"; returns the path.
-std::string saveScreenshot(QWidget* widget, const std::string& name);
 
 }  // namespace quarvel::test

@@ -12,13 +12,6 @@ namespace quarvel::test {
 
 namespace {
 
-void ensureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "quarvel-window-tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 void poll(std::function<QWidget*()> find, std::function<void(QWidget*)> action, int timeoutMs, const char* what) {
   auto* timer = new QTimer;
@@ -45,7 +38,7 @@ void poll(std::function<QWidget*()> find, std::function<void(QWidget*)> action, 
 }  // namespace
 
 WindowTest::WindowTest() {
-  ensureApplication();
+  ensureGuiApplication();
   folders = AppFolders::fromExecutable(dir.path() + "quarvel");
   setAppFolders(folders);
   createMissingCatalogueTables(folders.DataFolder);
@@ -99,12 +92,5 @@ void whenPopup(std::function<void(QWidget*)> action, int timeoutMs) {
   poll([]() -> QWidget* { return QApplication::activePopupWidget(); }, action, timeoutMs, "popup menu");
 }
 
-std::string saveScreenshot(QWidget* widget, const std::string& name) {
-  const QString folder = QStringLiteral(QUARVEL_BINARY_DIR) + "/screenshots";
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-  widget->grab().save(path);
-  return path.toStdString();
-}
 
 }  // namespace quarvel::test

@@ -2,6 +2,8 @@
 // fresh catalogue tables, scripted message answers, waiting for dialogs, screenshots.
 #pragma once
 
+#include "support/gui_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -50,7 +52,5 @@ void answerInput(const QString* text);
 // Runs `action` once a popup menu is open.
 void whenPopup(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
-// Saves the widget's picture under the build folder's "screenshots"; returns the path.
-std::string saveScreenshot(QWidget* widget, const std::string& name);
 
 }  // namespace quarvel::test
