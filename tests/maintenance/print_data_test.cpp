@@ -61,7 +61,8 @@ TEST_F(PrintCatalogueTest, ArticlesFollowTheirSequenceWithPriceTextAndPicture) {
   ReportOptions plain;
   plain.printTexts = false;
   plain.printPictures = false;
-  const ReportGroup& without = read(plain).groups[2];
+  const CatalogueReport plainReport = read(plain);
+  const ReportGroup& without = plainReport.groups[2];
   EXPECT_EQ(without.articles[0].text, "");
   EXPECT_EQ(without.articles[1].picturePath, "");
 }
