@@ -1591,14 +1591,21 @@ BulkScope::BulkScope(std::vector<Table*> tables) {
     if (!t || !t->conn_) continue;
     auto conn = t->conn_;
     if (std::find(connections_.begin(), connections_.end(), conn) != connections_.end()) continue;
-    if (conn->bulkDepth++ == 0) conn->exec("BEGIN");
+    if (conn->bulkDepth++ == 0) {
+      // Bulk work copies the log into the table once at its end instead of every few
+      // megabytes; the log keeps every commit safe meanwhile.
+      conn->exec("PRAGMA wal_autocheckpoint=0");
+      conn->exec("BEGIN");
+    }
     connections_.push_back(conn);
   }
 }
 
 BulkScope::~BulkScope() {
   for (auto& conn : connections_) {
-    if (--conn->bulkDepth == 0) sqlite3_exec(conn->db, "COMMIT", nullptr, nullptr, nullptr);
+    if (--conn->bulkDepth != 0) continue;
+    sqlite3_exec(conn->db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(conn->db, "PRAGMA wal_autocheckpoint=1000; PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
   }
 }
 
