@@ -225,24 +225,22 @@ bool Field::isNull() const { return value().isNull(); }
 
 bool Field::isReadOnly() const { return def().type == FieldType::AutoInc; }
 
-std::string Field::asString() const {
-  const Value& v = value();
+std::string valueAsString(const Value& v, const FieldDef& def) {
   switch (v.kind) {
     case Value::Kind::Null: return "";
     case Value::Kind::Text: return v.text;
     case Value::Kind::Integer:
-      if (def().type == FieldType::Boolean) return v.integer ? "True" : "False";
-      if (def().type == FieldType::Float) return floatText(static_cast<double>(v.integer));
+      if (def.type == FieldType::Boolean) return v.integer ? "True" : "False";
+      if (def.type == FieldType::Float) return floatText(static_cast<double>(v.integer));
       return std::to_string(v.integer);
     case Value::Kind::Float:
-      if (def().type == FieldType::Boolean) return v.real != 0 ? "True" : "False";
+      if (def.type == FieldType::Boolean) return v.real != 0 ? "True" : "False";
       return floatText(v.real);
   }
   return "";
 }
 
-long long Field::asInteger() const {
-  const Value& v = value();
+long long valueAsInteger(const Value& v, const FieldDef& def) {
   switch (v.kind) {
     case Value::Kind::Null: return 0;
     case Value::Kind::Integer: return v.integer;
@@ -250,14 +248,13 @@ long long Field::asInteger() const {
     case Value::Kind::Text: {
       if (v.text.empty()) return 0;
       if (auto n = parseInt(v.text)) return *n;
-      throw TableError("'" + v.text + "' ist kein gültiger Integerwert (Feld " + name() + ").");
+      throw TableError("'" + v.text + "' ist kein gültiger Integerwert (Feld " + def.name + ").");
     }
   }
   return 0;
 }
 
-double Field::asFloat() const {
-  const Value& v = value();
+double valueAsFloat(const Value& v, const FieldDef& def) {
   switch (v.kind) {
     case Value::Kind::Null: return 0;
     case Value::Kind::Integer: return static_cast<double>(v.integer);
@@ -265,14 +262,13 @@ double Field::asFloat() const {
     case Value::Kind::Text: {
       if (v.text.empty()) return 0;
       if (auto n = parseRegionalFloat(v.text)) return *n;
-      throw TableError("'" + v.text + "' ist kein gültiger Gleitkommawert (Feld " + name() + ").");
+      throw TableError("'" + v.text + "' ist kein gültiger Gleitkommawert (Feld " + def.name + ").");
     }
   }
   return 0;
 }
 
-bool Field::asBoolean() const {
-  const Value& v = value();
+bool valueAsBoolean(const Value& v) {
   switch (v.kind) {
     case Value::Kind::Null: return false;
     case Value::Kind::Integer: return v.integer != 0;
@@ -281,6 +277,11 @@ bool Field::asBoolean() const {
   }
   return false;
 }
+
+std::string Field::asString() const { return valueAsString(value(), def()); }
+long long Field::asInteger() const { return valueAsInteger(value(), def()); }
+double Field::asFloat() const { return valueAsFloat(value(), def()); }
+bool Field::asBoolean() const { return valueAsBoolean(value()); }
 
 std::vector<std::string> Field::lines() const { return splitLines(asString()); }
 

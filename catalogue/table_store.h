@@ -83,6 +83,12 @@ struct Value {
 
 class Table;
 
+// The conversions of Field (below), for a value held apart from its table.
+std::string valueAsString(const Value& v, const FieldDef& def);
+long long valueAsInteger(const Value& v, const FieldDef& def);
+double valueAsFloat(const Value& v, const FieldDef& def);
+bool valueAsBoolean(const Value& v);
+
 // A field of the current record, by name or position (cheap to copy).
 class Field {
  public:

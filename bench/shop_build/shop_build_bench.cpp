@@ -9,6 +9,7 @@
 //    resident memory (the child's ru_maxrss).
 //
 // Run: build/bench/bench_shop_build [--own-template] [--no-hugo] [--no-large] [--keep]
+//                                    [--size TOP SUB PER]  (first catalogue; default 50 10 20)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,9 @@ struct FolderSize {
 };
 FolderSize sizeOf(const std::string& folder, const std::string& extension) {
   FolderSize s;
+  // A template without XML files never makes the XML folder.
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return s;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (!e.is_regular_file() || e.path().extension() != extension) continue;
     ++s.files;
@@ -294,12 +298,18 @@ int largeChild(const std::string& scratch, const std::string& templatePath) {
 
 int main(int argc, char** argv) {
   bool hugo = true, keep = false, own = false, large = true;
+  int top = 50, sub = 10, per = 20;
   std::string childScratch, childTemplate;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--no-hugo")) hugo = false;
     else if (!std::strcmp(argv[i], "--keep")) keep = true;
     else if (!std::strcmp(argv[i], "--own-template")) own = true;
     else if (!std::strcmp(argv[i], "--no-large")) large = false;
+    else if (!std::strcmp(argv[i], "--size") && i + 3 < argc) {
+      top = std::atoi(argv[++i]);
+      sub = std::atoi(argv[++i]);
+      per = std::atoi(argv[++i]);
+    }
     else if (!std::strcmp(argv[i], "--large-child") && i + 2 < argc) {
       childScratch = argv[++i];
       childTemplate = argv[++i];
@@ -310,10 +320,10 @@ int main(int argc, char** argv) {
   const std::string scratch = freshFolder("quarvel-bench-shop");
   std::string label;
   const std::string templatePath = chooseTemplate(scratch, own, label);
-  std::printf("Shop build, 10,000 articles in 500 groups (50 x 10, plus the 50 top-level groups), %s\n",
-              label.c_str());
+  std::printf("Shop build, %d articles in %d groups (%d x %d, plus the %d top-level groups), %s\n",
+              top * sub * per, top * sub, top, sub, top, label.c_str());
 
-  const double fill = fillCatalogue(scratch, 50, 10, 20);
+  const double fill = fillCatalogue(scratch, top, sub, per);
   const OurRun ours = buildOurs(scratch, templatePath);
   if (ours.result.cancelled()) {
     std::printf("our build was cancelled; BuildLog:\n");
@@ -329,7 +339,7 @@ int main(int argc, char** argv) {
   if (hugo) {
     FolderSize hugoHtml;
     bool ok = false;
-    const double hugoSeconds = buildHugo(50, 10, 20, hugoHtml, ok);
+    const double hugoSeconds = buildHugo(top, sub, per, hugoHtml, ok);
     if (!ok) {
       std::printf("  hugo: failed (is Debian's hugo installed? see %s)\n", "/tmp/quarvel-bench-hugo/hugo.log");
     } else {

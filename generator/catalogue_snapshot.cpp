@@ -1,0 +1,298 @@
+#include "generator/catalogue_snapshot.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/text.h"
+
+namespace quarvel {
+
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr long long kNoGroup = LLONG_MIN;
+
+// The value as the link compares it with a group's Count (SQL equality with an integer).
+long long linkKey(const Value& v) {
+  if (v.kind == Value::Kind::Integer) return v.integer;
+  if (v.kind == Value::Kind::Float && std::isfinite(v.real) && v.real == std::floor(v.real) &&
+      std::fabs(v.real) < 9e18)
+    return static_cast<long long>(v.real);
+  return kNoGroup;
+}
+
+// A boolean stored as the filter "Field='True'" matches it (SQL "= 1").
+bool isTrue(const Value& v) {
+  return (v.kind == Value::Kind::Integer && v.integer == 1) || (v.kind == Value::Kind::Float && v.real == 1);
+}
+
+}  // namespace
+
+// ---- rows -----------------------------------------------------------------------------------
+
+void SnapshotRows::read(Table& table, const std::vector<std::string>& fieldNames) {
+  defs_.clear();
+  rowids_.clear();
+  values_.clear();
+  byRowid_.clear();
+  std::vector<int> fields;
+  for (const auto& name : fieldNames) {
+    const int f = table.fieldIndex(name);
+    if (f < 0) continue;
+    fields.push_back(f);
+    defs_.push_back(table.fieldDefs()[static_cast<size_t>(f)]);
+  }
+  for (table.first(); !table.atEnd(); table.next()) {
+    byRowid_.emplace(table.bookmark(), rowids_.size());
+    rowids_.push_back(table.bookmark());
+    for (int f : fields) values_.push_back(table.field(f).value());
+  }
+}
+
+int SnapshotRows::column(std::string_view fieldName) const {
+  for (size_t i = 0; i < defs_.size(); ++i)
+    if (sameText(defs_[i].name, fieldName)) return static_cast<int>(i);
+  return -1;
+}
+
+long long SnapshotRows::rowOf(Table::Bookmark rowid) const {
+  const auto it = byRowid_.find(rowid);
+  return it == byRowid_.end() ? -1 : static_cast<long long>(it->second);
+}
+
+std::vector<std::string> SnapshotField::lines() const { return splitLines(asString()); }
+
+// ---- cursor ---------------------------------------------------------------------------------
+
+void SnapshotCursor::requireOpen() const {
+  if (!open_) throw TableError("Die Tabelle \"" + tableName_ + "\" ist nicht geöffnet.");
+}
+
+void SnapshotCursor::start(bool open, Table::Bookmark rowid, bool bof, bool eof) {
+  open_ = open;
+  pos_ = -1;
+  if (rowid) {
+    const long long row = rows_.rowOf(rowid);
+    if (row >= 0) pos_ = positionOf(static_cast<size_t>(row));
+  }
+  bof_ = bof;
+  eof_ = eof;
+}
+
+void SnapshotCursor::first() {
+  requireOpen();
+  pos_ = viewSize() > 0 ? 0 : -1;
+  bof_ = true;
+  eof_ = pos_ < 0;
+  afterMove();
+}
+
+void SnapshotCursor::next() {
+  requireOpen();
+  if (pos_ < 0) {
+    eof_ = true;
+    return;
+  }
+  if (static_cast<size_t>(pos_) + 1 >= viewSize()) {
+    // The table stays on its last row.
+    eof_ = true;
+    return;
+  }
+  ++pos_;
+  bof_ = eof_ = false;
+  afterMove();
+}
+
+bool SnapshotCursor::gotoBookmark(Table::Bookmark bookmark) {
+  requireOpen();
+  if (bookmark == 0) return false;
+  if (pos_ >= 0 && this->bookmark() == bookmark) {
+    afterMove();
+    return true;
+  }
+  const long long row = rows_.rowOf(bookmark);
+  if (row < 0) return false;
+  const long long position = positionOf(static_cast<size_t>(row));
+  if (position < 0) return false;
+  pos_ = position;
+  bof_ = eof_ = false;
+  afterMove();
+  return true;
+}
+
+SnapshotField SnapshotCursor::field(int column) const {
+  static const Value empty;
+  const FieldDef& def = rows_.def(column);
+  if (pos_ < 0) return {empty, def};
+  return {rows_.value(rowAt(static_cast<size_t>(pos_)), column), def};
+}
+
+// ---- loading --------------------------------------------------------------------------------
+
+void loadCatalogue(Table& groups, Table& articles, const std::vector<std::string>& articleFields,
+                   GroupCursor& groupCursor, ArticleCursor& articleCursor) {
+  struct Position {
+    bool open = false;
+    Table::Bookmark row = 0;
+    bool bof = true, eof = true;
+  };
+  auto positionOf = [](Table& t) {
+    Position p;
+    p.open = t.isOpen();
+    if (p.open) {
+      p.row = t.bookmark();
+      p.bof = t.atStart();
+      p.eof = t.atEnd();
+    }
+    return p;
+  };
+  const Position g = positionOf(groups), a = positionOf(articles);
+  const bool link = a.open && articles.linkActive();
+  groupCursor.tableName_ = groups.filePath();
+  articleCursor.tableName_ = articles.filePath();
+  groupCursor.rows_ = SnapshotRows();
+  articleCursor.rows_ = SnapshotRows();
+  std::vector<std::string> names = articleFields;
+  names.push_back("ProductGroup");
+  names.push_back("IsOnIndexPage");
+
+  groups.disableControls();
+  articles.disableControls();
+  try {
+    // Without the link the article table does not follow every step of the group scan.
+    if (a.open) articles.setLinkActive(false);
+    if (g.open) groupCursor.rows_.read(groups, {"Count", "ProductGroup", "TemplateFile", "Parent"});
+    if (a.open) articleCursor.rows_.read(articles, names);
+    if (g.open && g.row) groups.gotoBookmark(g.row);
+    if (a.open) {
+      articles.setLinkActive(link);
+      if (a.row) articles.gotoBookmark(a.row);
+    }
+  } catch (...) {
+    articles.enableControls();
+    groups.enableControls();
+    throw;
+  }
+  articles.enableControls();
+  groups.enableControls();
+
+  groupCursor.articles_ = &articleCursor;
+  groupCursor.index();
+  groupCursor.start(g.open, g.row, g.bof, g.eof);
+  articleCursor.groups_ = &groupCursor;
+  articleCursor.link_ = link;
+  articleCursor.startPage_ = false;
+  articleCursor.index();
+  articleCursor.open_ = a.open;
+  articleCursor.selectView();
+  articleCursor.start(a.open, a.row, a.bof, a.eof);
+}
+
+// ---- groups ---------------------------------------------------------------------------------
+
+void GroupCursor::index() {
+  byCount_.clear();
+  countColumn_ = rows_.column("Count");
+  if (countColumn_ < 0) return;
+  for (size_t i = rows_.size(); i-- > 0;)
+    byCount_[linkKey(rows_.value(i, countColumn_))] = i;
+}
+
+bool GroupCursor::gotoCount(long long count) {
+  const auto it = byCount_.find(count);
+  return it != byCount_.end() && gotoBookmark(rows_.rowid(it->second));
+}
+
+void GroupCursor::afterMove() {
+  if (!articles_ || !articles_->isOpen()) return;
+  articles_->selectView();
+  if (articles_->link_) articles_->first();
+}
+
+// ---- articles -------------------------------------------------------------------------------
+
+void ArticleCursor::index() {
+  byGroup_.clear();
+  startRows_.clear();
+  mixed_.clear();
+  const int group = rows_.column("ProductGroup");
+  const int onIndex = rows_.column("IsOnIndexPage");
+  const size_t n = rows_.size();
+  all_.resize(n);
+  positionInGroup_.assign(n, kNone);
+  positionInStart_.assign(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    all_[i] = static_cast<uint32_t>(i);
+    if (group >= 0) {
+      const long long key = linkKey(rows_.value(i, group));
+      if (key != kNoGroup) {
+        auto& list = byGroup_[key];
+        positionInGroup_[i] = static_cast<uint32_t>(list.size());
+        list.push_back(static_cast<uint32_t>(i));
+      }
+    }
+    if (onIndex >= 0 && isTrue(rows_.value(i, onIndex))) {
+      positionInStart_[i] = static_cast<uint32_t>(startRows_.size());
+      startRows_.push_back(static_cast<uint32_t>(i));
+    }
+  }
+}
+
+void ArticleCursor::selectView() {
+  static const std::vector<uint32_t> none;
+  const std::vector<uint32_t>* linked = &all_;
+  if (link_) {
+    linked = &none;
+    if (groups_ && groups_->isOpen() && groups_->currentRow() >= 0 && groups_->countColumn_ >= 0) {
+      const long long key = linkKey(groups_->rows_.value(static_cast<size_t>(groups_->currentRow()), groups_->countColumn_));
+      if (const auto it = byGroup_.find(key); it != byGroup_.end()) linked = &it->second;
+    }
+  }
+  if (!startPage_) {
+    view_ = linked;
+  } else if (!link_) {
+    view_ = &startRows_;
+  } else {
+    mixed_.clear();
+    for (uint32_t r : *linked)
+      if (positionInStart_[r] != kNone) mixed_.push_back(r);
+    view_ = &mixed_;
+  }
+}
+
+size_t ArticleCursor::viewSize() const { return view_ ? view_->size() : 0; }
+
+size_t ArticleCursor::rowAt(size_t position) const { return (*view_)[position]; }
+
+long long ArticleCursor::positionOf(size_t row) const {
+  if (!view_ || row >= all_.size()) return -1;
+  if (view_ == &all_) return static_cast<long long>(row);
+  if (view_ == &startRows_) return positionInStart_[row] == kNone ? -1 : positionInStart_[row];
+  if (view_ == &mixed_) {
+    const auto it = std::find(mixed_.begin(), mixed_.end(), static_cast<uint32_t>(row));
+    return it == mixed_.end() ? -1 : it - mixed_.begin();
+  }
+  // The linked view of the current group.
+  const uint32_t p = positionInGroup_[row];
+  if (p == kNone || p >= view_->size() || (*view_)[p] != row) return -1;
+  return p;
+}
+
+void ArticleCursor::setLinkActive(bool on) {
+  if (link_ == on) return;
+  link_ = on;
+  if (!open_) return;
+  selectView();
+  first();
+}
+
+void ArticleCursor::setStartPageView(bool on) {
+  if (startPage_ == on) return;
+  startPage_ = on;
+  if (!open_) return;
+  selectView();
+  first();
+}
+
+}  // namespace quarvel
