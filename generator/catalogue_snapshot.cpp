@@ -184,6 +184,12 @@ void loadCatalogue(Table& groups, Table& articles, const std::vector<std::string
   articleCursor.link_ = link;
   articleCursor.startPage_ = false;
   articleCursor.index();
+  groupCursor.articleRows_.assign(groupCursor.rows_.size(), nullptr);
+  if (groupCursor.countColumn_ >= 0)
+    for (size_t i = 0; i < groupCursor.rows_.size(); ++i) {
+      const auto it = articleCursor.byGroup_.find(linkKey(groupCursor.rows_.value(i, groupCursor.countColumn_)));
+      if (it != articleCursor.byGroup_.end()) groupCursor.articleRows_[i] = &it->second;
+    }
   articleCursor.open_ = a.open;
   articleCursor.selectView();
   articleCursor.start(a.open, a.row, a.bof, a.eof);
@@ -244,10 +250,8 @@ void ArticleCursor::selectView() {
   const std::vector<uint32_t>* linked = &all_;
   if (link_) {
     linked = &none;
-    if (groups_ && groups_->isOpen() && groups_->currentRow() >= 0 && groups_->countColumn_ >= 0) {
-      const long long key = linkKey(groups_->rows_.value(static_cast<size_t>(groups_->currentRow()), groups_->countColumn_));
-      if (const auto it = byGroup_.find(key); it != byGroup_.end()) linked = &it->second;
-    }
+    if (groups_ && groups_->isOpen() && groups_->currentRow() >= 0)
+      if (const auto* rows = groups_->articleRows_[static_cast<size_t>(groups_->currentRow())]) linked = rows;
   }
   if (!startPage_) {
     view_ = linked;

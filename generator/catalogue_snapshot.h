@@ -121,6 +121,7 @@ class GroupCursor : public SnapshotCursor {
   void index();
   ArticleCursor* articles_ = nullptr;
   int countColumn_ = -1;
+  std::vector<const std::vector<uint32_t>*> articleRows_;  // per group row: its articles' rows
   std::unordered_map<long long, size_t> byCount_;
 };
 

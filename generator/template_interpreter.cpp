@@ -165,8 +165,13 @@ std::vector<std::string>& TemplateInterpreter::ownedLines() {
 }
 
 void TemplateInterpreter::setAfter(std::string_view text) {
-  std::string copy(text);
-  afterStore_.swap(copy);
+  const bool inStore = text.data() >= afterStore_.data() && text.data() < afterStore_.data() + afterStore_.size();
+  if (inStore) {
+    std::string copy(text);
+    afterStore_.swap(copy);
+  } else {
+    afterStore_.assign(text);
+  }
   after_ = afterStore_;
 }
 

@@ -161,6 +161,7 @@ class TemplateInterpreter {
   std::string tagBuffer_;
   std::string scratch_;  // emitEscaped
   std::string pageScratch_;
+  std::vector<std::string_view> lineViews_;  // textBlock, productName
   std::string fieldScratch_[4];
   unsigned fieldScratchNext_ = 0;
   bool suppressed_ = false;

@@ -14,6 +14,20 @@ namespace quarvel {
 
 namespace {
 
+// The lines of a text as splitLines cuts them, as views into the text.
+void splitLineViews(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+}
+
 // The text behind the last backslash, slash or drive colon.
 std::string_view fileNamePart(std::string_view value) {
   const size_t cut = value.find_last_of("\\/:");
@@ -197,16 +211,19 @@ void TemplateInterpreter::productName() {
   Emit("</p>");
   NewLine();
   Emit("<p>");
-  for (const auto& line : ctx_.articles().field(f.ItemText).lines()) {
-    Emit(line.empty() ? std::string_view("<br>") : std::string_view(line));
+  splitLineViews(text(f.ItemText), lineViews_);
+  for (const std::string_view line : lineViews_) {
+    Emit(line.empty() ? std::string_view("<br>") : line);
     NewLine();
   }
   Emit("</p>");
 }
 
 void TemplateInterpreter::textBlock(int field, int part) {
-  if (text(field).empty()) return;
-  const std::vector<std::string> all = ctx_.articles().field(field).lines();
+  const std::string_view value = text(field);
+  if (value.empty()) return;
+  splitLineViews(value, lineViews_);
+  const std::vector<std::string_view>& all = lineViews_;
   size_t begin = 0, end = all.size();
   if (part != 0) {
     size_t separator = 0;

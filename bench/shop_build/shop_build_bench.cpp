@@ -40,6 +40,15 @@ namespace {
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// User plus system time of this process (RUSAGE_SELF) or of its waited-for children: on a
+// machine shared with other work the wall clock says more about the load than the build.
+double cpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
 std::string freshFolder(const std::string& name) {
   const auto dir = fs::temp_directory_path() / name;
   fs::remove_all(dir);
@@ -175,7 +184,7 @@ std::string chooseTemplate(const std::string& scratch, bool own, std::string& la
 }
 
 struct OurRun {
-  double seconds = 0;
+  double seconds = 0, cpu = 0;
   long long pages = 0;
   FolderSize html;
   ShopBuildResult result;
@@ -211,12 +220,14 @@ OurRun buildOurs(const std::string& scratch, const std::string& templatePath) {
   OurRun run;
   BuildLog::instance().clear();
   const auto start = Clock::now();
+  const double cpuStart = cpuSeconds(RUSAGE_SELF);
   {
     Tdm tdm(folders.DataFolder);
     ShopBuild build(tdm, settings, derived, folders);
     run.result = build.Run(false);
   }
   run.seconds = secondsSince(start);
+  run.cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
   run.html = sizeOf(folders.ShopFolder, ".htm");
   const FolderSize xml = sizeOf(folders.XmlFolder, ".xml");
   run.pages = run.html.files + xml.files;
@@ -230,7 +241,7 @@ void printStages(const ShopBuildResult& result) {
 
 // Hugo: one section per group (with its articles' table on the list page), one page per
 // article, and the start page, from content files written from the same data.
-double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok) {
+double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok, double& cpu) {
   const auto groups = makeCatalogue(top, sub, perGroup);
   const std::string site = freshFolder("quarvel-bench-hugo");
   writeText(site + "config.toml",
@@ -276,9 +287,11 @@ double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok) {
                                                      utf8(a.text) + "\"\n---\n" + utf8(a.text + " " + a.text) + "\n");
   }
   const auto start = Clock::now();
+  const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
   const std::string cmd = "cd '" + site + "' && hugo --quiet --destination public > hugo.log 2>&1";
   ok = std::system(cmd.c_str()) == 0;
   const double seconds = secondsSince(start);
+  cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuStart;
   html = ok ? sizeOf(site + "public/", ".html") : FolderSize{};
   return seconds;
 }
@@ -286,9 +299,9 @@ double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok) {
 // The build alone, in a process of its own (opening the tables included).
 int largeChild(const std::string& scratch, const std::string& templatePath) {
   const OurRun run = buildOurs(scratch, templatePath);
-  std::printf("  ours: %lld pages (%lld HTML, %.0f MiB) in %.3f s = %.0f pages/s%s\n", run.pages, run.html.files,
-              static_cast<double>(run.html.bytes) / 1048576.0, run.seconds, static_cast<double>(run.pages) / run.seconds,
-              run.result.cancelled() ? " (CANCELLED)" : "");
+  std::printf("  ours: %lld pages (%lld HTML, %.0f MiB) in %.3f s = %.0f pages/s (CPU %.3f s)%s\n", run.pages,
+              run.html.files, static_cast<double>(run.html.bytes) / 1048576.0, run.seconds,
+              static_cast<double>(run.pages) / run.seconds, run.cpu, run.result.cancelled() ? " (CANCELLED)" : "");
   printStages(run.result);
   std::fflush(stdout);
   return run.result.cancelled() ? 1 : 0;
@@ -332,21 +345,24 @@ int main(int argc, char** argv) {
   }
   const double ourRate = static_cast<double>(ours.pages) / ours.seconds;
   std::printf("  catalogue filled in %.2f s (not timed)\n", fill);
-  std::printf("  ours: %lld pages (%lld HTML, avg %lld bytes) in %.3f s = %.0f pages/s\n", ours.pages,
-              ours.html.files, ours.html.bytes / std::max(1LL, ours.html.files), ours.seconds, ourRate);
+  std::printf("  ours: %lld pages (%lld HTML, avg %lld bytes) in %.3f s = %.0f pages/s (CPU %.3f s)\n", ours.pages,
+              ours.html.files, ours.html.bytes / std::max(1LL, ours.html.files), ours.seconds, ourRate, ours.cpu);
   printStages(ours.result);
 
   if (hugo) {
     FolderSize hugoHtml;
     bool ok = false;
-    const double hugoSeconds = buildHugo(top, sub, per, hugoHtml, ok);
+    double hugoCpu = 0;
+    const double hugoSeconds = buildHugo(top, sub, per, hugoHtml, ok, hugoCpu);
     if (!ok) {
       std::printf("  hugo: failed (is Debian's hugo installed? see %s)\n", "/tmp/quarvel-bench-hugo/hugo.log");
     } else {
       const double hugoRate = static_cast<double>(hugoHtml.files) / hugoSeconds;
-      std::printf("  hugo: %lld pages (avg %lld bytes) in %.3f s = %.0f pages/s\n", hugoHtml.files,
-                  hugoHtml.bytes / std::max(1LL, hugoHtml.files), hugoSeconds, hugoRate);
+      std::printf("  hugo: %lld pages (avg %lld bytes) in %.3f s = %.0f pages/s (CPU %.3f s, both cores)\n",
+                  hugoHtml.files, hugoHtml.bytes / std::max(1LL, hugoHtml.files), hugoSeconds, hugoRate, hugoCpu);
       std::printf("  ratio ours/hugo (pages per second): %.2f (goal >= 3)\n", ourRate / hugoRate);
+      std::printf("  ratio ours/hugo (pages per CPU second): %.2f\n",
+                  (static_cast<double>(ours.pages) / ours.cpu) / (static_cast<double>(hugoHtml.files) / hugoCpu));
     }
   }
 
