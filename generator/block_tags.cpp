@@ -202,12 +202,7 @@ void TemplateInterpreter::endForAllCategories() {
 bool TemplateInterpreter::nextTopLevelGroup() {
   GroupCursor& groups = ctx_.groups();
   if (!groups.isOpen()) return false;
-  const int parent = ctx_.groupFields().Parent;
-  while (true) {
-    groups.next();
-    if (groups.atEnd()) return false;
-    if (groups.field(parent).asInteger() == 0) return true;
-  }
+  return groups.nextTopLevel(ctx_.groupFields().Parent);
 }
 
 void TemplateInterpreter::forAllMainCategories() {

@@ -65,8 +65,17 @@ std::vector<std::string> SnapshotField::lines() const { return splitLines(asStri
 
 // ---- cursor ---------------------------------------------------------------------------------
 
-void SnapshotCursor::requireOpen() const {
-  if (!open_) throw TableError("Die Tabelle \"" + tableName_ + "\" ist nicht geöffnet.");
+const std::vector<uint32_t> SnapshotCursor::kNoRows;
+
+void SnapshotCursor::failClosed() const {
+  throw TableError("Die Tabelle \"" + tableName_ + "\" ist nicht geöffnet.");
+}
+
+void SnapshotCursor::followMaster() {
+  ArticleCursor& a = *follower_;
+  if (!a.isOpen()) return;
+  a.selectView();
+  if (a.link_) a.first();
 }
 
 void SnapshotCursor::start(bool open, Table::Bookmark rowid, bool bof, bool eof) {
@@ -78,30 +87,6 @@ void SnapshotCursor::start(bool open, Table::Bookmark rowid, bool bof, bool eof)
   }
   bof_ = bof;
   eof_ = eof;
-}
-
-void SnapshotCursor::first() {
-  requireOpen();
-  pos_ = viewSize() > 0 ? 0 : -1;
-  bof_ = true;
-  eof_ = pos_ < 0;
-  afterMove();
-}
-
-void SnapshotCursor::next() {
-  requireOpen();
-  if (pos_ < 0) {
-    eof_ = true;
-    return;
-  }
-  if (static_cast<size_t>(pos_) + 1 >= viewSize()) {
-    // The table stays on its last row.
-    eof_ = true;
-    return;
-  }
-  ++pos_;
-  bof_ = eof_ = false;
-  afterMove();
 }
 
 bool SnapshotCursor::gotoBookmark(Table::Bookmark bookmark) {
@@ -119,13 +104,6 @@ bool SnapshotCursor::gotoBookmark(Table::Bookmark bookmark) {
   bof_ = eof_ = false;
   afterMove();
   return true;
-}
-
-SnapshotField SnapshotCursor::field(int column) const {
-  static const Value empty;
-  const FieldDef& def = rows_.def(column);
-  if (pos_ < 0) return {empty, def};
-  return {rows_.value(rowAt(static_cast<size_t>(pos_)), column), def};
 }
 
 // ---- loading --------------------------------------------------------------------------------
@@ -177,7 +155,7 @@ void loadCatalogue(Table& groups, Table& articles, const std::vector<std::string
   articles.enableControls();
   groups.enableControls();
 
-  groupCursor.articles_ = &articleCursor;
+  groupCursor.follower_ = &articleCursor;
   groupCursor.index();
   groupCursor.start(g.open, g.row, g.bof, g.eof);
   articleCursor.groups_ = &groupCursor;
@@ -198,22 +176,78 @@ void loadCatalogue(Table& groups, Table& articles, const std::vector<std::string
 // ---- groups ---------------------------------------------------------------------------------
 
 void GroupCursor::index() {
+  const size_t n = rows_.size();
+  all_.resize(n);
+  for (size_t i = 0; i < n; ++i) all_[i] = static_cast<uint32_t>(i);
+  view_ = &all_;
   byCount_.clear();
+  counts_.assign(n, 0);
   countColumn_ = rows_.column("Count");
-  if (countColumn_ < 0) return;
-  for (size_t i = rows_.size(); i-- > 0;)
-    byCount_[linkKey(rows_.value(i, countColumn_))] = i;
+  plainCounts_ = countColumn_ >= 0;
+  if (countColumn_ >= 0)
+    for (size_t i = n; i-- > 0;) {
+      const Value& v = rows_.value(i, countColumn_);
+      byCount_[linkKey(v)] = i;
+      if (v.kind == Value::Kind::Integer) counts_[i] = v.integer;
+      else if (v.kind == Value::Kind::Null) counts_[i] = 0;
+      else plainCounts_ = false;
+    }
+  // Where the top-level group loop steps to, row by row.
+  const int parent = rows_.column("Parent");
+  topKnown_ = parent >= 0;
+  nextTop_.assign(n, static_cast<uint32_t>(n));
+  for (size_t i = n; topKnown_ && i-- > 0;) {
+    const Value& v = rows_.value(i, parent);
+    if (v.kind != Value::Kind::Integer && v.kind != Value::Kind::Null) topKnown_ = false;
+    if (i + 1 < n) {
+      const Value& behind = rows_.value(i + 1, parent);
+      const bool top = behind.kind == Value::Kind::Null || (behind.kind == Value::Kind::Integer && behind.integer == 0);
+      nextTop_[i] = top ? static_cast<uint32_t>(i + 1) : nextTop_[i + 1];
+    }
+  }
+}
+
+long long GroupCursor::currentCount() const {
+  if (pos_ < 0) return 0;
+  const size_t row = rowAt(static_cast<size_t>(pos_));
+  if (plainCounts_) return counts_[row];
+  return valueAsInteger(rows_.value(row, countColumn_), rows_.def(countColumn_));
+}
+
+bool GroupCursor::nextTopLevel(int parent) {
+  if (!topKnown_) {
+    while (true) {
+      next();
+      if (eof_) return false;
+      if (field(parent).asInteger() == 0) return true;
+    }
+  }
+  requireOpen();
+  if (pos_ < 0) {
+    eof_ = true;
+    return false;
+  }
+  const size_t n = view_->size();
+  const size_t target = nextTop_[static_cast<size_t>(pos_)];
+  if (target < n) {
+    pos_ = static_cast<long long>(target);
+    bof_ = eof_ = false;
+    afterMove();
+    return true;
+  }
+  // Stepping to the end passes every row behind this one and stays on the last.
+  if (static_cast<size_t>(pos_) + 1 < n) {
+    pos_ = static_cast<long long>(n - 1);
+    bof_ = false;
+    afterMove();
+  }
+  eof_ = true;
+  return false;
 }
 
 bool GroupCursor::gotoCount(long long count) {
   const auto it = byCount_.find(count);
   return it != byCount_.end() && gotoBookmark(rows_.rowid(it->second));
-}
-
-void GroupCursor::afterMove() {
-  if (!articles_ || !articles_->isOpen()) return;
-  articles_->selectView();
-  if (articles_->link_) articles_->first();
 }
 
 // ---- articles -------------------------------------------------------------------------------
@@ -264,10 +298,6 @@ void ArticleCursor::selectView() {
     view_ = &mixed_;
   }
 }
-
-size_t ArticleCursor::viewSize() const { return view_ ? view_->size() : 0; }
-
-size_t ArticleCursor::rowAt(size_t position) const { return (*view_)[position]; }
 
 long long ArticleCursor::positionOf(size_t row) const {
   if (!view_ || row >= all_.size()) return -1;

@@ -60,21 +60,44 @@ class SnapshotField {
   const FieldDef& def_;
 };
 
+class ArticleCursor;
+
 // A cursor over a list of rows (the view).
 class SnapshotCursor {
  public:
   virtual ~SnapshotCursor() = default;
   bool isOpen() const { return open_; }
-  void first();
-  void next();
+  void first() {
+    requireOpen();
+    pos_ = view_->empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = pos_ < 0;
+    afterMove();
+  }
+  void next() {
+    requireOpen();
+    if (pos_ < 0 || static_cast<size_t>(pos_) + 1 >= view_->size()) {
+      // The table stays on its last row.
+      eof_ = true;
+      return;
+    }
+    ++pos_;
+    bof_ = eof_ = false;
+    afterMove();
+  }
   bool atEnd() const { return eof_; }
   Table::Bookmark bookmark() const { return pos_ < 0 ? 0 : rows_.rowid(rowAt(static_cast<size_t>(pos_))); }
   // False, position unchanged, when the row is not in view.
   bool gotoBookmark(Table::Bookmark bookmark);
-  int recordCount() const { return static_cast<int>(viewSize()); }
-  bool isEmpty() const { return viewSize() == 0; }
+  int recordCount() const { return static_cast<int>(view_->size()); }
+  bool isEmpty() const { return view_->empty(); }
   // Field `column` of the current row (empty without one).
-  SnapshotField field(int column) const;
+  SnapshotField field(int column) const {
+    static const Value empty;
+    const FieldDef& def = rows_.def(column);
+    if (pos_ < 0) return {empty, def};
+    return {rows_.value(rowAt(static_cast<size_t>(pos_)), column), def};
+  }
   const SnapshotRows& rows() const { return rows_; }
   // Row number (in rows()) of the current row, -1 without one.
   long long currentRow() const { return pos_ < 0 ? -1 : static_cast<long long>(rowAt(static_cast<size_t>(pos_))); }
@@ -82,18 +105,26 @@ class SnapshotCursor {
  protected:
   // Starts on the row with this rowid (none: 0 or not in view) with the table's flags.
   void start(bool open, Table::Bookmark rowid, bool bof, bool eof);
-  virtual size_t viewSize() const = 0;
-  virtual size_t rowAt(size_t position) const = 0;
+  size_t rowAt(size_t position) const { return (*view_)[position]; }
   // Position of a row in the view, -1 when it is not in view.
   virtual long long positionOf(size_t row) const = 0;
-  virtual void afterMove() {}
-  void requireOpen() const;
+  void afterMove() {
+    if (follower_) followMaster();
+  }
+  void followMaster();
+  void requireOpen() const {
+    if (!open_) failClosed();
+  }
+  [[noreturn]] void failClosed() const;
 
+  static const std::vector<uint32_t> kNoRows;
   SnapshotRows rows_;
   std::string tableName_;
   bool open_ = false;
   long long pos_ = -1;
   bool bof_ = true, eof_ = true;
+  const std::vector<uint32_t>* view_ = &kNoRows;  // rows in view order
+  ArticleCursor* follower_ = nullptr;             // the group table's detail
 };
 
 class ArticleCursor;
@@ -108,20 +139,27 @@ class GroupCursor : public SnapshotCursor {
  public:
   // Moves to the group with this Count; false when there is none in view.
   bool gotoCount(long long count);
+  // Count of the current group (field Count as an integer); 0 without one.
+  long long currentCount() const;
+  // Steps on like next() until a top-level group (field `parent` 0) is current; false, with
+  // the table on its last row, when none follows.
+  bool nextTopLevel(int parent);
 
  protected:
-  size_t viewSize() const override { return rows_.size(); }
-  size_t rowAt(size_t position) const override { return position; }
   long long positionOf(size_t row) const override { return static_cast<long long>(row); }
-  void afterMove() override;
 
  private:
   friend class ArticleCursor;
+  friend class SnapshotCursor;
   friend void loadCatalogue(Table&, Table&, const std::vector<std::string>&, GroupCursor&, ArticleCursor&);
   void index();
-  ArticleCursor* articles_ = nullptr;
   int countColumn_ = -1;
+  std::vector<uint32_t> all_;
   std::vector<const std::vector<uint32_t>*> articleRows_;  // per group row: its articles' rows
+  std::vector<long long> counts_;                          // per group row, when plainCounts_
+  bool plainCounts_ = false;                               // every Count is a stored integer
+  std::vector<uint32_t> nextTop_;  // per row: the next top-level row behind it; size() for none
+  bool topKnown_ = false;          // every Parent is a stored integer
   std::unordered_map<long long, size_t> byCount_;
 };
 
@@ -136,12 +174,11 @@ class ArticleCursor : public SnapshotCursor {
   bool startPageView() const { return startPage_; }
 
  protected:
-  size_t viewSize() const override;
-  size_t rowAt(size_t position) const override;
   long long positionOf(size_t row) const override;
 
  private:
   friend class GroupCursor;
+  friend class SnapshotCursor;
   friend void loadCatalogue(Table&, Table&, const std::vector<std::string>&, GroupCursor&, ArticleCursor&);
   void index();
   void selectView();
@@ -154,7 +191,6 @@ class ArticleCursor : public SnapshotCursor {
   std::vector<uint32_t> all_;
   std::vector<uint32_t> positionInGroup_, positionInStart_;
   std::vector<uint32_t> mixed_;     // link and start page view at once (never used by the templates)
-  const std::vector<uint32_t>* view_ = nullptr;
 };
 
 }  // namespace quarvel

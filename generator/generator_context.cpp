@@ -108,12 +108,15 @@ const GroupFields& GeneratorContext::groupFields() {
 }
 
 long long GeneratorContext::currentGroupCount() {
-  if (!groups_.isOpen() || groups_.bookmark() == 0) return 0;
-  return groups_.field(groupFields().Count).asInteger();
+  groupFields();  // a table without the field fails here, as it does when the field is read
+  return groups_.isOpen() ? groups_.currentCount() : 0;
 }
 
-GeneratorContext::GroupNames& GeneratorContext::namesOf(long long count) {
-  GroupNames& names = groupNames_[count];
+GeneratorContext::GroupNames& GeneratorContext::currentNames() {
+  const long long count = currentGroupCount();
+  // Slot 0 for no current group, then one per row of the group table.
+  if (groupNames_.empty()) groupNames_.resize(groups_.rows().size() + 1);
+  GroupNames& names = groupNames_[static_cast<size_t>(groups_.currentRow() + 1)];
   if (!names.pathKnown) {
     names.path = tree_.groupPath(count);
     names.pathKnown = true;
@@ -121,13 +124,12 @@ GeneratorContext::GroupNames& GeneratorContext::namesOf(long long count) {
   return names;
 }
 
-const std::string& GeneratorContext::currentGroupPath() { return namesOf(currentGroupCount()).path; }
+const std::string& GeneratorContext::currentGroupPath() { return currentNames().path; }
 
 const std::string& GeneratorContext::currentPageBaseName(char prefix) {
-  const long long count = currentGroupCount();
-  GroupNames& names = namesOf(count);
+  GroupNames& names = currentNames();
   std::optional<std::string>& name = prefix == 'C' ? names.pageC : names.pageP;
-  if (!name) name = PageBaseName(names.path, std::string_view(&prefix, 1), longNameLimit(), count);
+  if (!name) name = PageBaseName(names.path, std::string_view(&prefix, 1), longNameLimit(), currentGroupCount());
   return *name;
 }
 

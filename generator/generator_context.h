@@ -98,14 +98,14 @@ class GeneratorContext {
     std::string path;
     std::optional<std::string> pageP, pageC;
   };
-  GroupNames& namesOf(long long count);
+  GroupNames& currentNames();
 
   GroupCursor groups_;
   ArticleCursor articles_;
   std::optional<ArticleFields> articleFields_;
   std::optional<GroupFields> groupFields_;
   GroupTree tree_;
-  std::unordered_map<long long, GroupNames> groupNames_;
+  std::vector<GroupNames> groupNames_;
   std::unordered_map<std::string, std::vector<std::string>> templates_;
   std::unordered_map<std::string, std::string> canonical_;
   std::unordered_map<std::string, std::optional<std::string>> found_;

@@ -42,11 +42,11 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 // User plus system time of this process (RUSAGE_SELF) or of its waited-for children: on a
 // machine shared with other work the wall clock says more about the load than the build.
-double cpuSeconds(int who) {
+double cpuSeconds(int who, bool systemOnly = false) {
   rusage u{};
   getrusage(who, &u);
   auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return s(u.ru_utime) + s(u.ru_stime);
+  return systemOnly ? s(u.ru_stime) : s(u.ru_utime) + s(u.ru_stime);
 }
 
 std::string freshFolder(const std::string& name) {
@@ -184,7 +184,7 @@ std::string chooseTemplate(const std::string& scratch, bool own, std::string& la
 }
 
 struct OurRun {
-  double seconds = 0, cpu = 0;
+  double seconds = 0, cpu = 0, system = 0;
   long long pages = 0;
   FolderSize html;
   ShopBuildResult result;
@@ -221,6 +221,7 @@ OurRun buildOurs(const std::string& scratch, const std::string& templatePath) {
   BuildLog::instance().clear();
   const auto start = Clock::now();
   const double cpuStart = cpuSeconds(RUSAGE_SELF);
+  const double systemStart = cpuSeconds(RUSAGE_SELF, true);
   {
     Tdm tdm(folders.DataFolder);
     ShopBuild build(tdm, settings, derived, folders);
@@ -228,6 +229,7 @@ OurRun buildOurs(const std::string& scratch, const std::string& templatePath) {
   }
   run.seconds = secondsSince(start);
   run.cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
+  run.system = cpuSeconds(RUSAGE_SELF, true) - systemStart;
   run.html = sizeOf(folders.ShopFolder, ".htm");
   const FolderSize xml = sizeOf(folders.XmlFolder, ".xml");
   run.pages = run.html.files + xml.files;
@@ -345,8 +347,9 @@ int main(int argc, char** argv) {
   }
   const double ourRate = static_cast<double>(ours.pages) / ours.seconds;
   std::printf("  catalogue filled in %.2f s (not timed)\n", fill);
-  std::printf("  ours: %lld pages (%lld HTML, avg %lld bytes) in %.3f s = %.0f pages/s (CPU %.3f s)\n", ours.pages,
-              ours.html.files, ours.html.bytes / std::max(1LL, ours.html.files), ours.seconds, ourRate, ours.cpu);
+  std::printf("  ours: %lld pages (%lld HTML, avg %lld bytes) in %.3f s = %.0f pages/s (CPU %.3f s, %.3f s of it in the system)\n",
+              ours.pages, ours.html.files, ours.html.bytes / std::max(1LL, ours.html.files), ours.seconds, ourRate,
+              ours.cpu, ours.system);
   printStages(ours.result);
 
   if (hugo) {
