@@ -910,41 +910,60 @@ void Table::masterMoved() {
 
 // ---- cursor -----------------------------------------------------------------------------
 
+Value Table::readColumn(void* handle, int column, const FieldDef& def) const {
+  auto* stmt = static_cast<sqlite3_stmt*>(handle);
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL: return Value::null();
+    case SQLITE_INTEGER:
+      if (def.type == FieldType::Float) return Value::fromFloat(static_cast<double>(sqlite3_column_int64(stmt, column)));
+      if (isTextType(def.type)) return Value::fromText(std::to_string(sqlite3_column_int64(stmt, column)));
+      return Value::fromInt(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+      if (def.type == FieldType::Float || def.type == FieldType::Memo || def.type == FieldType::Text)
+        return Value::fromFloat(sqlite3_column_double(stmt, column));
+      return Value::fromInt(std::llround(sqlite3_column_double(stmt, column)));
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const int n = sqlite3_column_bytes(stmt, column);
+      std::string t = utf8ToCp1252(std::string_view(text ? text : "", static_cast<size_t>(n)));
+      if (t.empty()) return Value::null();
+      return Value::fromText(std::move(t));
+    }
+  }
+}
+
 Table::Row Table::readRow(void* handle) const {
   auto* stmt = static_cast<sqlite3_stmt*>(handle);
   Row row;
   row.rowid = sqlite3_column_int64(stmt, 0);
   row.values.resize(fields_.size());
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    const int col = static_cast<int>(i) + 1;
-    Value& v = row.values[i];
-    switch (sqlite3_column_type(stmt, col)) {
-      case SQLITE_NULL: break;
-      case SQLITE_INTEGER:
-        if (fields_[i].type == FieldType::Float) {
-          v = Value::fromFloat(static_cast<double>(sqlite3_column_int64(stmt, col)));
-        } else if (isTextType(fields_[i].type)) {
-          v = Value::fromText(std::to_string(sqlite3_column_int64(stmt, col)));
-        } else {
-          v = Value::fromInt(sqlite3_column_int64(stmt, col));
-        }
-        break;
-      case SQLITE_FLOAT:
-        if (fields_[i].type == FieldType::Float || fields_[i].type == FieldType::Memo || fields_[i].type == FieldType::Text)
-          v = Value::fromFloat(sqlite3_column_double(stmt, col));
-        else
-          v = Value::fromInt(std::llround(sqlite3_column_double(stmt, col)));
-        break;
-      default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        const int n = sqlite3_column_bytes(stmt, col);
-        std::string t = utf8ToCp1252(std::string_view(text ? text : "", static_cast<size_t>(n)));
-        if (!t.empty()) v = Value::fromText(std::move(t));
-        break;
-      }
-    }
-  }
+  for (size_t i = 0; i < fields_.size(); ++i) row.values[i] = readColumn(stmt, static_cast<int>(i) + 1, fields_[i]);
   return row;
+}
+
+void Table::scanView(const std::vector<int>& fields, bool withLink,
+                     const std::function<void(Bookmark, const std::vector<Value>&)>& onRow) {
+  requireOpen();
+  checkBrowseMode();
+  std::vector<Value> params;
+  const bool link = linkActive_;
+  linkActive_ = link && withLink;
+  const std::string where = viewCondition(params);
+  linkActive_ = link;
+  std::string columns = "rowid";
+  for (int f : fields) columns += ", " + quoteName(fields_[static_cast<size_t>(f)].name);
+  sqlite3_stmt* stmt = conn_->prepare("SELECT " + columns + " FROM " + quoteName(tableName_) + " WHERE " + where +
+                                      " ORDER BY " + orderBy(false));
+  bindAll(stmt, params);
+  std::vector<Value> values(fields.size());
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (size_t i = 0; i < fields.size(); ++i)
+      values[i] = readColumn(stmt, static_cast<int>(i) + 1, fields_[static_cast<size_t>(fields[i])]);
+    onRow(sqlite3_column_int64(stmt, 0), values);
+  }
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) conn_->fail(rc);
 }
 
 std::vector<Table::Row> Table::fetch(const std::string& where, const std::vector<Value>& params, bool descending,

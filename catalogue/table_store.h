@@ -185,6 +185,11 @@ class Table {
   int recordCount();  // records in view
   // Re-reads the current record and the view (after changes by other handles).
   void refresh();
+  // The records in view (without the master link when `withLink` is off), in view order,
+  // read with one statement and without moving the cursor: `onRow` gets each rowid and the
+  // values of `fields`, in that order. `onRow` must not use this table.
+  void scanView(const std::vector<int>& fields, bool withLink,
+                const std::function<void(Bookmark, const std::vector<Value>&)>& onRow);
 
   Bookmark bookmark() const;
   // Returns to the remembered record; false (position unchanged) when it is gone.
@@ -291,6 +296,7 @@ class Table {
   std::vector<Value> keyOf(const Row& row) const;
   std::vector<Row> fetch(const std::string& where, const std::vector<Value>& params, bool descending, int limit);
   Row readRow(void* stmt) const;
+  Value readColumn(void* stmt, int column, const FieldDef& def) const;
   std::optional<Row> readByRowid(Bookmark rowid);
   bool rowInView(const Row& row);
   void setCurrent(std::optional<Row> row);

@@ -43,11 +43,11 @@ void SnapshotRows::read(Table& table, const std::vector<std::string>& fieldNames
     fields.push_back(f);
     defs_.push_back(table.fieldDefs()[static_cast<size_t>(f)]);
   }
-  for (table.first(); !table.atEnd(); table.next()) {
-    byRowid_.emplace(table.bookmark(), rowids_.size());
-    rowids_.push_back(table.bookmark());
-    for (int f : fields) values_.push_back(table.field(f).value());
-  }
+  table.scanView(fields, false, [&](Table::Bookmark rowid, const std::vector<Value>& values) {
+    byRowid_.emplace(rowid, rowids_.size());
+    rowids_.push_back(rowid);
+    values_.insert(values_.end(), values.begin(), values.end());
+  });
 }
 
 int SnapshotRows::column(std::string_view fieldName) const {
@@ -135,25 +135,8 @@ void loadCatalogue(Table& groups, Table& articles, const std::vector<std::string
   names.push_back("ProductGroup");
   names.push_back("IsOnIndexPage");
 
-  groups.disableControls();
-  articles.disableControls();
-  try {
-    // Without the link the article table does not follow every step of the group scan.
-    if (a.open) articles.setLinkActive(false);
-    if (g.open) groupCursor.rows_.read(groups, {"Count", "ProductGroup", "TemplateFile", "Parent"});
-    if (a.open) articleCursor.rows_.read(articles, names);
-    if (g.open && g.row) groups.gotoBookmark(g.row);
-    if (a.open) {
-      articles.setLinkActive(link);
-      if (a.row) articles.gotoBookmark(a.row);
-    }
-  } catch (...) {
-    articles.enableControls();
-    groups.enableControls();
-    throw;
-  }
-  articles.enableControls();
-  groups.enableControls();
+  if (g.open) groupCursor.rows_.read(groups, {"Count", "ProductGroup", "TemplateFile", "Parent"});
+  if (a.open) articleCursor.rows_.read(articles, names);
 
   groupCursor.follower_ = &articleCursor;
   groupCursor.index();

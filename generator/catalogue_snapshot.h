@@ -22,8 +22,8 @@ namespace quarvel {
 // Rows of a table in its view order, holding only the fields asked for.
 class SnapshotRows {
  public:
-  // Reads the table's view (link off), from the first row to the last; the table returns
-  // to its row and link.
+  // Reads the table's view without its master link, first row to last; the table's cursor
+  // does not move.
   void read(Table& table, const std::vector<std::string>& fieldNames);
 
   size_t size() const { return rowids_.size(); }
@@ -130,8 +130,8 @@ class SnapshotCursor {
 class ArticleCursor;
 class GroupCursor;
 
-// Reads both tables (the article table with its link off, in one pass) and starts the
-// cursors on the tables' rows, link and flags; the tables return to their rows.
+// Reads both tables (the article table without its link, in one pass) and starts the
+// cursors on the tables' rows, link and flags.
 void loadCatalogue(Table& groups, Table& articles, const std::vector<std::string>& articleFields,
                    GroupCursor& groupCursor, ArticleCursor& articleCursor);
 
