@@ -241,24 +241,22 @@ bool Field::isNull() const { return value().isNull(); }
 
 bool Field::isReadOnly() const { return def().type == FieldType::AutoInc; }
 
-std::string Field::asString() const {
-  const Value& v = value();
+std::string valueAsString(const Value& v, const FieldDef& def) {
   switch (v.kind) {
     case Value::Kind::Null: return "";
     case Value::Kind::Text: return v.text;
     case Value::Kind::Integer:
-      if (def().type == FieldType::Boolean) return v.integer ? "True" : "False";
-      if (def().type == FieldType::Float) return floatText(static_cast<double>(v.integer));
+      if (def.type == FieldType::Boolean) return v.integer ? "True" : "False";
+      if (def.type == FieldType::Float) return floatText(static_cast<double>(v.integer));
       return std::to_string(v.integer);
     case Value::Kind::Float:
-      if (def().type == FieldType::Boolean) return v.real != 0 ? "True" : "False";
+      if (def.type == FieldType::Boolean) return v.real != 0 ? "True" : "False";
       return floatText(v.real);
   }
   return "";
 }
 
-long long Field::asInteger() const {
-  const Value& v = value();
+long long valueAsInteger(const Value& v, const FieldDef& def) {
   switch (v.kind) {
     case Value::Kind::Null: return 0;
     case Value::Kind::Integer: return v.integer;
@@ -266,14 +264,13 @@ long long Field::asInteger() const {
     case Value::Kind::Text: {
       if (v.text.empty()) return 0;
       if (auto n = parseInt(v.text)) return *n;
-      throw TableError("'" + v.text + "' ist kein gültiger Integerwert (Feld " + name() + ").");
+      throw TableError("'" + v.text + "' ist kein gültiger Integerwert (Feld " + def.name + ").");
     }
   }
   return 0;
 }
 
-double Field::asFloat() const {
-  const Value& v = value();
+double valueAsFloat(const Value& v, const FieldDef& def) {
   switch (v.kind) {
     case Value::Kind::Null: return 0;
     case Value::Kind::Integer: return static_cast<double>(v.integer);
@@ -281,14 +278,13 @@ double Field::asFloat() const {
     case Value::Kind::Text: {
       if (v.text.empty()) return 0;
       if (auto n = parseRegionalFloat(v.text)) return *n;
-      throw TableError("'" + v.text + "' ist kein gültiger Gleitkommawert (Feld " + name() + ").");
+      throw TableError("'" + v.text + "' ist kein gültiger Gleitkommawert (Feld " + def.name + ").");
     }
   }
   return 0;
 }
 
-bool Field::asBoolean() const {
-  const Value& v = value();
+bool valueAsBoolean(const Value& v) {
   switch (v.kind) {
     case Value::Kind::Null: return false;
     case Value::Kind::Integer: return v.integer != 0;
@@ -297,6 +293,11 @@ bool Field::asBoolean() const {
   }
   return false;
 }
+
+std::string Field::asString() const { return valueAsString(value(), def()); }
+long long Field::asInteger() const { return valueAsInteger(value(), def()); }
+double Field::asFloat() const { return valueAsFloat(value(), def()); }
+bool Field::asBoolean() const { return valueAsBoolean(value()); }
 
 std::vector<std::string> Field::lines() const { return splitLines(asString()); }
 
@@ -928,41 +929,60 @@ void Table::masterMoved() {
 
 // ---- cursor -----------------------------------------------------------------------------
 
+Value Table::readColumn(void* handle, int column, const FieldDef& def) const {
+  auto* stmt = static_cast<sqlite3_stmt*>(handle);
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL: return Value::null();
+    case SQLITE_INTEGER:
+      if (def.type == FieldType::Float) return Value::fromFloat(static_cast<double>(sqlite3_column_int64(stmt, column)));
+      if (isTextType(def.type)) return Value::fromText(std::to_string(sqlite3_column_int64(stmt, column)));
+      return Value::fromInt(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+      if (def.type == FieldType::Float || def.type == FieldType::Memo || def.type == FieldType::Text)
+        return Value::fromFloat(sqlite3_column_double(stmt, column));
+      return Value::fromInt(std::llround(sqlite3_column_double(stmt, column)));
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const int n = sqlite3_column_bytes(stmt, column);
+      std::string t = utf8ToCp1252(std::string_view(text ? text : "", static_cast<size_t>(n)));
+      if (t.empty()) return Value::null();
+      return Value::fromText(std::move(t));
+    }
+  }
+}
+
 Table::Row Table::readRow(void* handle) const {
   auto* stmt = static_cast<sqlite3_stmt*>(handle);
   Row row;
   row.rowid = sqlite3_column_int64(stmt, 0);
   row.values.resize(fields_.size());
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    const int col = static_cast<int>(i) + 1;
-    Value& v = row.values[i];
-    switch (sqlite3_column_type(stmt, col)) {
-      case SQLITE_NULL: break;
-      case SQLITE_INTEGER:
-        if (fields_[i].type == FieldType::Float) {
-          v = Value::fromFloat(static_cast<double>(sqlite3_column_int64(stmt, col)));
-        } else if (isTextType(fields_[i].type)) {
-          v = Value::fromText(std::to_string(sqlite3_column_int64(stmt, col)));
-        } else {
-          v = Value::fromInt(sqlite3_column_int64(stmt, col));
-        }
-        break;
-      case SQLITE_FLOAT:
-        if (fields_[i].type == FieldType::Float || fields_[i].type == FieldType::Memo || fields_[i].type == FieldType::Text)
-          v = Value::fromFloat(sqlite3_column_double(stmt, col));
-        else
-          v = Value::fromInt(std::llround(sqlite3_column_double(stmt, col)));
-        break;
-      default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        const int n = sqlite3_column_bytes(stmt, col);
-        std::string t = utf8ToCp1252(std::string_view(text ? text : "", static_cast<size_t>(n)));
-        if (!t.empty()) v = Value::fromText(std::move(t));
-        break;
-      }
-    }
-  }
+  for (size_t i = 0; i < fields_.size(); ++i) row.values[i] = readColumn(stmt, static_cast<int>(i) + 1, fields_[i]);
   return row;
+}
+
+void Table::scanView(const std::vector<int>& fields, bool withLink,
+                     const std::function<void(Bookmark, const std::vector<Value>&)>& onRow) {
+  requireOpen();
+  checkBrowseMode();
+  std::vector<Value> params;
+  const bool link = linkActive_;
+  linkActive_ = link && withLink;
+  const std::string where = viewCondition(params);
+  linkActive_ = link;
+  std::string columns = "rowid";
+  for (int f : fields) columns += ", " + quoteName(fields_[static_cast<size_t>(f)].name);
+  sqlite3_stmt* stmt = conn_->prepare("SELECT " + columns + " FROM " + quoteName(tableName_) + " WHERE " + where +
+                                      " ORDER BY " + orderBy(false));
+  bindAll(stmt, params);
+  std::vector<Value> values(fields.size());
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (size_t i = 0; i < fields.size(); ++i)
+      values[i] = readColumn(stmt, static_cast<int>(i) + 1, fields_[static_cast<size_t>(fields[i])]);
+    onRow(sqlite3_column_int64(stmt, 0), values);
+  }
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) conn_->fail(rc);
 }
 
 std::vector<Table::Row> Table::fetch(const std::string& where, const std::vector<Value>& params, bool descending,

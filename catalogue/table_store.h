@@ -84,6 +84,12 @@ struct Value {
 
 class Table;
 
+// The conversions of Field (below), for a value held apart from its table.
+std::string valueAsString(const Value& v, const FieldDef& def);
+long long valueAsInteger(const Value& v, const FieldDef& def);
+double valueAsFloat(const Value& v, const FieldDef& def);
+bool valueAsBoolean(const Value& v);
+
 // A field of the current record, by name or position (cheap to copy).
 class Field {
  public:
@@ -180,6 +186,11 @@ class Table {
   int recordCount();  // records in view
   // Re-reads the current record and the view (after changes by other handles).
   void refresh();
+  // The records in view (without the master link when `withLink` is off), in view order,
+  // read with one statement and without moving the cursor: `onRow` gets each rowid and the
+  // values of `fields`, in that order. `onRow` must not use this table.
+  void scanView(const std::vector<int>& fields, bool withLink,
+                const std::function<void(Bookmark, const std::vector<Value>&)>& onRow);
 
   Bookmark bookmark() const;
   // Returns to the remembered record; false (position unchanged) when it is gone.
@@ -286,6 +297,7 @@ class Table {
   std::vector<Value> keyOf(const Row& row) const;
   std::vector<Row> fetch(const std::string& where, const std::vector<Value>& params, bool descending, int limit);
   Row readRow(void* stmt) const;
+  Value readColumn(void* stmt, int column, const FieldDef& def) const;
   std::optional<Row> readByRowid(Bookmark rowid);
   bool rowInView(const Row& row);
   void setCurrent(std::optional<Row> row);

@@ -103,7 +103,7 @@ void TemplateInterpreter::forAllProducts() {
   }
   const std::vector<std::string> body(lines().begin() + static_cast<std::ptrdiff_t>(lineIndex_ + 1),
                                       lines().begin() + static_cast<std::ptrdiff_t>(end));
-  Table& articles = ctx_.articles();
+  ArticleCursor& articles = ctx_.articles();
   const ArticleFields& f = ctx_.articleFields();
   state_.ProductIndex = 0;
   state_.ProductNumber = 1;
@@ -111,7 +111,7 @@ void TemplateInterpreter::forAllProducts() {
     for (articles.first(); !articles.atEnd(); articles.next()) {
       if (state_.abortRequested) break;
       if (!articles.field(f.IsActive).asBoolean()) continue;
-      const Field price = articles.field(f.Price);
+      const SnapshotField price = articles.field(f.Price);
       state_.NoPriceProduct = price.isNull() || price.asFloat() < 0;
       const Table::Bookmark row = articles.bookmark();
       TemplateInterpreter nested(ctx_);
@@ -138,7 +138,7 @@ void TemplateInterpreter::endForAllProducts() {
 }
 
 bool TemplateInterpreter::nextGroupWithArticles() {
-  Table& groups = ctx_.groups();
+  GroupCursor& groups = ctx_.groups();
   while (true) {
     groups.next();
     if (groups.atEnd()) return false;
@@ -147,7 +147,7 @@ bool TemplateInterpreter::nextGroupWithArticles() {
 }
 
 void TemplateInterpreter::forAllGroups() {
-  Table& groups = ctx_.groups();
+  GroupCursor& groups = ctx_.groups();
   if (!groups.isOpen()) return;
   groupReturnPoint_ = groups.bookmark();
   groups.first();
@@ -158,7 +158,7 @@ void TemplateInterpreter::forAllGroups() {
 
 void TemplateInterpreter::endForAllGroups() {
   if (!topIs(LoopKind::Groups, "FORALLGROUPSEND")) return;
-  Table& groups = ctx_.groups();
+  GroupCursor& groups = ctx_.groups();
   // Go on from this loop's own group, wherever the body left the table.
   Position& top = positionStack_.back();
   if (top.pass && groups.bookmark() != top.pass) groups.gotoBookmark(top.pass);
@@ -200,14 +200,9 @@ void TemplateInterpreter::endForAllCategories() {
 }
 
 bool TemplateInterpreter::nextTopLevelGroup() {
-  Table& groups = ctx_.groups();
+  GroupCursor& groups = ctx_.groups();
   if (!groups.isOpen()) return false;
-  const int parent = ctx_.groupFields().Parent;
-  while (true) {
-    groups.next();
-    if (groups.atEnd()) return false;
-    if (groups.field(parent).asInteger() == 0) return true;
-  }
+  return groups.nextTopLevel(ctx_.groupFields().Parent);
 }
 
 void TemplateInterpreter::forAllMainCategories() {
@@ -331,21 +326,16 @@ void TemplateInterpreter::pathPartPageLink() {
 // catalogue. It keeps the view's own restriction (the build shows only active articles)
 // and gives the article table back exactly the view it had.
 void TemplateInterpreter::forAllProductsOnMainPage() {
-  Table& articles = ctx_.articles();
+  ArticleCursor& articles = ctx_.articles();
   if (!articles.isOpen()) {
     SkipToTag("ENDFORALLPRODUCTSONMAINPAGE");
     return;
   }
   Position view;
   view.savedLink = articles.linkActive();
-  view.savedFilter = articles.filter();
-  view.savedFiltered = articles.filtered();
-  std::string filter = "IsOnIndexPage='True'";
-  if (view.savedFiltered && trim(view.savedFilter) != "") filter = view.savedFilter + " and " + filter;
+  view.savedStartPage = articles.startPageView();
   articles.setLinkActive(false);
-  articles.setFiltered(false);
-  articles.setFilter(filter);
-  articles.setFiltered(true);
+  articles.setStartPageView(true);
   if (articles.isEmpty()) {
     endMainPageLoop(view);
     SkipToTag("ENDFORALLPRODUCTSONMAINPAGE");
@@ -355,22 +345,21 @@ void TemplateInterpreter::forAllProductsOnMainPage() {
   pushPosition(LoopKind::ProductsOnMainPage);
   Position& top = positionStack_.back();
   top.savedLink = view.savedLink;
-  top.savedFilter = std::move(view.savedFilter);
-  top.savedFiltered = view.savedFiltered;
+  top.savedStartPage = view.savedStartPage;
 }
 
+// The view goes back, and the table to its first row, as lifting a restriction does.
 void TemplateInterpreter::endMainPageLoop(const Position& loop) {
-  Table& articles = ctx_.articles();
+  ArticleCursor& articles = ctx_.articles();
   if (!articles.isOpen()) return;
-  articles.setFiltered(false);
-  articles.setFilter(loop.savedFilter);
-  articles.setFiltered(loop.savedFiltered);
+  articles.setStartPageView(loop.savedStartPage);
   articles.setLinkActive(loop.savedLink);
+  articles.first();
 }
 
 void TemplateInterpreter::nextProductOnMainPage(bool atEndTag) {
   if (!topIs(LoopKind::ProductsOnMainPage, atEndTag ? "ENDFORALLPRODUCTSONMAINPAGE" : "NEXTPRODUCTONMAINPAGE")) return;
-  Table& articles = ctx_.articles();
+  ArticleCursor& articles = ctx_.articles();
   articles.next();
   if (!articles.atEnd()) {
     if (atEndTag) jumpBack();

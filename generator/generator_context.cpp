@@ -1,5 +1,7 @@
 #include "generator/generator_context.h"
 
+#include <filesystem>
+
 #include "catalogue/shop_settings.h"
 #include "catalogue/tdm.h"
 #include "core/app_folders.h"
@@ -7,15 +9,32 @@
 #include "core/file_util.h"
 #include "core/text.h"
 #include "generator/file_lookup.h"
+#include "generator/page_names.h"
 
 namespace quarvel {
 
 namespace {
 
-int fieldOf(Table& table, const char* name) {
-  const int i = table.fieldIndex(name);
-  if (i < 0) throw TableError(std::string("Feld '") + name + "' nicht gefunden (Tabelle " + table.tableName() + ").");
+// The article fields the generator reads, in the order of ArticleFields.
+const std::vector<std::string>& articleFieldNames() {
+  static const std::vector<std::string> names = {
+      "Count", "ItemNumber", "ItemDescription", "ItemLink", "ItemText", "DetailText1", "DetailText2",
+      "SmallImageFile", "SmallImageLink", "MediumImageFile", "MediumImageLink", "BigImageFile", "BigImageLink",
+      "Attribute1", "Attribute2", "Attribute3", "Price", "GraduatePriceScale1", "GraduatePriceScale2",
+      "GraduateQty1", "GraduateQty2", "IsActive", "IsMarked", "IsTextInput", "HasDetail"};
+  return names;
+}
+
+int columnOf(const SnapshotRows& rows, Table& table, const std::string& name) {
+  const int i = rows.column(name);
+  if (i < 0) throw TableError("Feld '" + name + "' nicht gefunden (Tabelle " + table.tableName() + ").");
   return i;
+}
+
+std::string canonicalPathOf(const std::string& path) {
+  std::error_code ec;
+  const auto p = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : p.string();
 }
 
 }  // namespace
@@ -23,45 +42,56 @@ int fieldOf(Table& table, const char* name) {
 GeneratorContext::GeneratorContext(Tdm& tdm_, const ShopSettings& settings_, const DerivedShopValues& derived_,
                                    const AppFolders& folders_, RunState& state_, BuildProgress* progress_)
     : tdm(tdm_), settings(settings_), derived(derived_), folders(folders_), state(state_), progress(progress_) {
-  // Read now, before any loop has moved the tables: reading later would have to put the
-  // article table back in the middle of a loop.
-  tree();
+  // Read now, before any loop has moved the tables.
+  loadCatalogue(tdm.ProductGroups, tdm.Catalogue, articleFieldNames(), groups_, articles_);
+  tree_.build(groups_.rows());
 }
 
-GeneratorContext::~GeneratorContext() = default;
-
-Table& GeneratorContext::articles() { return tdm.Catalogue; }
-Table& GeneratorContext::groups() { return tdm.ProductGroups; }
+GeneratorContext::~GeneratorContext() {
+  // The tables end on the rows the interpreter left current, as if it had moved them.
+  try {
+    Table& g = tdm.ProductGroups;
+    Table& a = tdm.Catalogue;
+    if (g.isOpen() && groups_.bookmark() && g.bookmark() != groups_.bookmark()) g.gotoBookmark(groups_.bookmark());
+    if (a.isOpen() && articles_.bookmark() && a.bookmark() != articles_.bookmark())
+      a.gotoBookmark(articles_.bookmark());
+  } catch (...) {
+    // A table that fails here fails again where its owner looks at it.
+  }
+}
 
 const ArticleFields& GeneratorContext::articleFields() {
   if (!articleFields_) {
-    Table& t = tdm.Catalogue;
+    const SnapshotRows& rows = articles_.rows();
+    const auto& names = articleFieldNames();
+    int c[25];
+    for (size_t i = 0; i < names.size(); ++i) c[i] = columnOf(rows, tdm.Catalogue, names[i]);
     ArticleFields f{};
-    f.Count = fieldOf(t, "Count");
-    f.ItemNumber = fieldOf(t, "ItemNumber");
-    f.ItemDescription = fieldOf(t, "ItemDescription");
-    f.ItemLink = fieldOf(t, "ItemLink");
-    f.ItemText = fieldOf(t, "ItemText");
-    f.DetailText1 = fieldOf(t, "DetailText1");
-    f.DetailText2 = fieldOf(t, "DetailText2");
-    f.SmallImageFile = fieldOf(t, "SmallImageFile");
-    f.SmallImageLink = fieldOf(t, "SmallImageLink");
-    f.MediumImageFile = fieldOf(t, "MediumImageFile");
-    f.MediumImageLink = fieldOf(t, "MediumImageLink");
-    f.BigImageFile = fieldOf(t, "BigImageFile");
-    f.BigImageLink = fieldOf(t, "BigImageLink");
-    f.Attribute[0] = fieldOf(t, "Attribute1");
-    f.Attribute[1] = fieldOf(t, "Attribute2");
-    f.Attribute[2] = fieldOf(t, "Attribute3");
-    f.Price = fieldOf(t, "Price");
-    f.GraduatePriceScale[0] = fieldOf(t, "GraduatePriceScale1");
-    f.GraduatePriceScale[1] = fieldOf(t, "GraduatePriceScale2");
-    f.GraduateQty[0] = fieldOf(t, "GraduateQty1");
-    f.GraduateQty[1] = fieldOf(t, "GraduateQty2");
-    f.IsActive = fieldOf(t, "IsActive");
-    f.IsMarked = fieldOf(t, "IsMarked");
-    f.IsTextInput = fieldOf(t, "IsTextInput");
-    f.HasDetail = fieldOf(t, "HasDetail");
+    f.Count = c[0];
+    f.ItemNumber = c[1];
+    f.ItemDescription = c[2];
+    f.ItemLink = c[3];
+    f.ItemText = c[4];
+    f.DetailText1 = c[5];
+    f.DetailText2 = c[6];
+    f.SmallImageFile = c[7];
+    f.SmallImageLink = c[8];
+    f.MediumImageFile = c[9];
+    f.MediumImageLink = c[10];
+    f.BigImageFile = c[11];
+    f.BigImageLink = c[12];
+    f.Attribute[0] = c[13];
+    f.Attribute[1] = c[14];
+    f.Attribute[2] = c[15];
+    f.Price = c[16];
+    f.GraduatePriceScale[0] = c[17];
+    f.GraduatePriceScale[1] = c[18];
+    f.GraduateQty[0] = c[19];
+    f.GraduateQty[1] = c[20];
+    f.IsActive = c[21];
+    f.IsMarked = c[22];
+    f.IsTextInput = c[23];
+    f.HasDetail = c[24];
     articleFields_ = f;
   }
   return *articleFields_;
@@ -69,36 +99,64 @@ const ArticleFields& GeneratorContext::articleFields() {
 
 const GroupFields& GeneratorContext::groupFields() {
   if (!groupFields_) {
+    const SnapshotRows& rows = groups_.rows();
     Table& t = tdm.ProductGroups;
-    groupFields_ = GroupFields{fieldOf(t, "Count"), fieldOf(t, "ProductGroup"), fieldOf(t, "TemplateFile"),
-                               fieldOf(t, "Parent")};
+    groupFields_ = GroupFields{columnOf(rows, t, "Count"), columnOf(rows, t, "ProductGroup"),
+                               columnOf(rows, t, "TemplateFile"), columnOf(rows, t, "Parent")};
   }
   return *groupFields_;
 }
 
-const GroupTree& GeneratorContext::tree() {
-  if (!tree_) {
-    tree_ = std::make_unique<GroupTree>();
-    tree_->load(tdm);
-  }
-  return *tree_;
-}
-
 long long GeneratorContext::currentGroupCount() {
-  Table& g = tdm.ProductGroups;
-  if (!g.isOpen() || g.bookmark() == 0) return 0;
-  return g.field(groupFields().Count).asInteger();
+  groupFields();  // a table without the field fails here, as it does when the field is read
+  return groups_.isOpen() ? groups_.currentCount() : 0;
 }
 
-std::string GeneratorContext::currentGroupPath() { return tree().groupPath(currentGroupCount()); }
+GeneratorContext::GroupNames& GeneratorContext::currentNames() {
+  const long long count = currentGroupCount();
+  // Slot 0 for no current group, then one per row of the group table.
+  if (groupNames_.empty()) groupNames_.resize(groups_.rows().size() + 1);
+  GroupNames& names = groupNames_[static_cast<size_t>(groups_.currentRow() + 1)];
+  if (!names.pathKnown) {
+    names.path = tree_.groupPath(count);
+    names.pathKnown = true;
+  }
+  return names;
+}
+
+const std::string& GeneratorContext::currentGroupPath() { return currentNames().path; }
+
+const std::string& GeneratorContext::currentPageBaseName(char prefix) {
+  GroupNames& names = currentNames();
+  std::optional<std::string>& name = prefix == 'C' ? names.pageC : names.pageP;
+  if (!name) name = PageBaseName(names.path, std::string_view(&prefix, 1), longNameLimit(), currentGroupCount());
+  return *name;
+}
 
 bool GeneratorContext::selectGroup(long long count) {
-  Table& g = tdm.ProductGroups;
-  if (!g.isOpen()) return false;
-  if (g.bookmark() != 0 && g.field(groupFields().Count).asInteger() == count) return true;
-  if (const GroupNode* node = tree().group(count); node && node->bookmark && g.gotoBookmark(node->bookmark))
-    return true;
-  return g.locate("Count", std::to_string(count), false);
+  if (!groups_.isOpen()) return false;
+  if (groups_.bookmark() != 0 && groups_.field(groupFields().Count).asInteger() == count) return true;
+  return groups_.gotoCount(count);
+}
+
+const std::vector<std::string>* GeneratorContext::templateLines(const std::string& path) {
+  if (const auto it = templates_.find(path); it != templates_.end()) return &it->second;
+  std::string content;
+  if (!readFileBytes(path, content)) return nullptr;
+  return &templates_.emplace(path, splitLines(content)).first->second;
+}
+
+const std::string& GeneratorContext::canonicalPath(const std::string& path) {
+  if (const auto it = canonical_.find(path); it != canonical_.end()) return it->second;
+  return canonical_.emplace(path, canonicalPathOf(path)).first->second;
+}
+
+const std::optional<std::string>& GeneratorContext::findFile(const std::string& folder, std::string_view name) {
+  std::string key = folder;
+  key += '\0';
+  key += name;
+  if (const auto it = found_.find(key); it != found_.end()) return it->second;
+  return found_.emplace(std::move(key), findFileIgnoringCase(folder, name)).first->second;
 }
 
 int GeneratorContext::longNameLimit() const { return derived.longNameLimit; }

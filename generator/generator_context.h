@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "generator/catalogue_snapshot.h"
 #include "generator/group_tree.h"
 #include "generator/run_state.h"
 
@@ -23,7 +24,7 @@ struct ShopSettings;
 struct DerivedShopValues;
 struct AppFolders;
 
-// Positions of the fields the generator reads, resolved once.
+// Columns of the fields the generator reads in the run's snapshot, resolved once.
 struct ArticleFields {
   int Count, ItemNumber, ItemDescription, ItemLink, ItemText, DetailText1, DetailText2;
   int SmallImageFile, SmallImageLink, MediumImageFile, MediumImageLink, BigImageFile, BigImageLink;
@@ -50,15 +51,19 @@ class GeneratorContext {
   RunState& state;
   BuildProgress* progress;
 
-  Table& articles();
-  Table& groups();
+  // The catalogue as the run reads it (catalogue_snapshot.h); the tables themselves are put
+  // on these cursors' rows when the context ends.
+  ArticleCursor& articles() { return articles_; }
+  GroupCursor& groups() { return groups_; }
   const ArticleFields& articleFields();
   const GroupFields& groupFields();
-  // Read when the context is made; the tables return to their rows.
-  const GroupTree& tree();
+  // Read when the context is made.
+  const GroupTree& tree() const { return tree_; }
   // The group's page-name input: GroupPath of the current group.
-  std::string currentGroupPath();
+  const std::string& currentGroupPath();
   long long currentGroupCount();
+  // PageBaseName of the current group's path with the prefix "P" or "C" (kept per group).
+  const std::string& currentPageBaseName(char prefix);
   // Makes the group with this Count the current row of the group table (the article
   // table follows it); false when it is not in view.
   bool selectGroup(long long count);
@@ -72,6 +77,14 @@ class GeneratorContext {
   // is missing, unreadable, or the name would leave the folder (logged once).
   const std::vector<std::string>& attributeList(const std::string& name);
 
+  // Lines of a template file, read once per run; nullptr when it cannot be read.
+  const std::vector<std::string>* templateLines(const std::string& path);
+  // The file's canonical path (for the inclusion cycle check), once per path.
+  const std::string& canonicalPath(const std::string& path);
+  // findFileIgnoringCase, once per folder and name (the template folder does not change
+  // during a run).
+  const std::optional<std::string>& findFile(const std::string& folder, std::string_view name);
+
   // Files being expanded right now, outermost first (to refuse an inclusion cycle).
   std::vector<std::string> activeFiles;
 
@@ -80,10 +93,22 @@ class GeneratorContext {
 
  private:
   void loadContent();
+  struct GroupNames {
+    bool pathKnown = false;
+    std::string path;
+    std::optional<std::string> pageP, pageC;
+  };
+  GroupNames& currentNames();
 
+  GroupCursor groups_;
+  ArticleCursor articles_;
   std::optional<ArticleFields> articleFields_;
   std::optional<GroupFields> groupFields_;
-  std::unique_ptr<GroupTree> tree_;
+  GroupTree tree_;
+  std::vector<GroupNames> groupNames_;
+  std::unordered_map<std::string, std::vector<std::string>> templates_;
+  std::unordered_map<std::string, std::string> canonical_;
+  std::unordered_map<std::string, std::optional<std::string>> found_;
   bool contentLoaded_ = false;
   std::unordered_map<std::string, std::vector<std::string>> content_;          // upper-cased Name
   std::map<std::pair<long long, std::string>, std::string> keywordAssignments_;  // (KatCount, upper Tag)

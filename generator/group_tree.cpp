@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "catalogue/tdm.h"
+#include "generator/catalogue_snapshot.h"
 
 namespace quarvel {
 
@@ -10,42 +11,25 @@ namespace {
 const std::vector<long long> kNoChildren;
 }  // namespace
 
-void GroupTree::load(Tdm& tdm) {
+void GroupTree::build(const SnapshotRows& rows) {
   nodes_.clear();
   groups_.clear();
   children_.clear();
-  Table& groups = tdm.ProductGroups;
-  Table& articles = tdm.Catalogue;
-
   std::vector<long long> order;  // Counts in table order (Parent, Sequence)
-  if (groups.isOpen()) {
-    const Table::Bookmark groupRow = groups.bookmark();
-    const Table::Bookmark articleRow = articles.isOpen() ? articles.bookmark() : 0;
-    const bool link = articles.linkActive();
-    groups.disableControls();
-    articles.disableControls();
-    // Without the link the article table does not follow every step of the scan.
-    if (articles.isOpen()) articles.setLinkActive(false);
-    const int countField = groups.fieldIndex("Count");
-    const int nameField = groups.fieldIndex("ProductGroup");
-    const int parentField = groups.fieldIndex("Parent");
-    for (groups.first(); !groups.atEnd(); groups.next()) {
+  const int countColumn = rows.column("Count");
+  const int nameColumn = rows.column("ProductGroup");
+  const int parentColumn = rows.column("Parent");
+  if (countColumn >= 0 && nameColumn >= 0 && parentColumn >= 0) {
+    for (size_t i = 0; i < rows.size(); ++i) {
       GroupNode node;
-      node.count = groups.field(countField).asInteger();
-      node.name = groups.field(nameField).asString();
-      node.parent = groups.field(parentField).asInteger();
-      node.bookmark = groups.bookmark();
+      node.count = valueAsInteger(rows.value(i, countColumn), rows.def(countColumn));
+      node.name = valueAsString(rows.value(i, nameColumn), rows.def(nameColumn));
+      node.parent = valueAsInteger(rows.value(i, parentColumn), rows.def(parentColumn));
+      node.bookmark = rows.rowid(i);
       if (groups_.count(node.count)) continue;
       order.push_back(node.count);
       groups_.emplace(node.count, std::move(node));
     }
-    if (groupRow) groups.gotoBookmark(groupRow);
-    if (articles.isOpen()) {
-      articles.setLinkActive(link);
-      if (articleRow) articles.gotoBookmark(articleRow);
-    }
-    articles.enableControls();
-    groups.enableControls();
   }
   for (long long count : order) children_[groups_[count].parent].push_back(count);
 

@@ -12,6 +12,7 @@
 namespace quarvel {
 
 class Tdm;
+class SnapshotRows;
 
 struct GroupNode {
   long long count = 0;  // the group's Count; 0 for the root
@@ -23,8 +24,8 @@ struct GroupNode {
 
 class GroupTree {
  public:
-  // Reads the group table in its view and order; both tables return to their rows.
-  void load(Tdm& tdm);
+  // Takes the groups from the rows of the group table (its view and order).
+  void build(const SnapshotRows& groups);
 
   // Index 0 is the root "Alle Warengruppen"; the groups follow in tree order. Groups whose
   // parent does not exist are not part of the tree.

@@ -1,6 +1,9 @@
 #include "generator/output_lines.h"
 
-#include "core/file_util.h"
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace quarvel {
 
@@ -24,7 +27,28 @@ size_t OutputLines::byteSize() const {
   return n;
 }
 
-bool OutputLines::saveToFile(const std::string& path) const { return writeFileBytes(path, text()); }
+bool OutputLines::saveToFile(const std::string& path) const {
+  // One buffer for all pages, one write per page.
+  static std::string buffer;
+  buffer.clear();
+  for (const auto& line : lines_) {
+    buffer += line;
+    buffer += "\r\n";
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
 
 void OutputLines::trimAll() {
   for (size_t i = trimmed_; i < lines_.size(); ++i) {
@@ -33,7 +57,8 @@ void OutputLines::trimAll() {
     while (e > 0 && isBlank(line[e - 1])) --e;
     size_t b = 0;
     while (b < e && isBlank(line[b])) ++b;
-    if (b > 0 || e < line.size()) line = line.substr(b, e - b);
+    line.erase(e);
+    line.erase(0, b);
   }
   trimmed_ = lines_.size();
 }

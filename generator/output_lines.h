@@ -19,7 +19,13 @@ class OutputLines {
   bool empty() const { return lines_.empty(); }
   size_t size() const { return lines_.size(); }
   const std::string& operator[](size_t i) const { return lines_[i]; }
+  // The lines' buffers are kept for the next page: a build writes thousands of pages of
+  // similar lines.
   void clear() {
+    for (auto& line : lines_) {
+      line.clear();
+      spare_.push_back(std::move(line));
+    }
     lines_.clear();
     trimmed_ = 0;
   }
@@ -38,8 +44,17 @@ class OutputLines {
     if (trimmed_ >= lines_.size()) trimmed_ = lines_.size() - 1;
     return lines_.back();
   }
-  void addLine() { lines_.emplace_back(); }
+  void addLine() {
+    if (spare_.empty()) {
+      lines_.emplace_back();
+      return;
+    }
+    lines_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  }
   void removeLast() {
+    lines_.back().clear();
+    spare_.push_back(std::move(lines_.back()));
     lines_.pop_back();
     if (trimmed_ > lines_.size()) trimmed_ = lines_.size();
   }
@@ -48,6 +63,7 @@ class OutputLines {
   void trimAll();
 
   std::vector<std::string> lines_;
+  std::vector<std::string> spare_;  // emptied lines whose buffers are used again
   size_t trimmed_ = 0;  // lines_[0, trimmed_) are trimmed and unchanged since
 };
 

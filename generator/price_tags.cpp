@@ -17,7 +17,7 @@ double TemplateInterpreter::rate(int n) const { return ctx_.derived.currencyRate
 void TemplateInterpreter::priceTag(TagAction action, uint8_t arg) {
   const ShopSettings& s = ctx_.settings;
   const ArticleFields& f = ctx_.articleFields();
-  Table& articles = ctx_.articles();
+  ArticleCursor& articles = ctx_.articles();
   auto number = [&](int field) { return articles.field(field).asFloat(); };
   switch (action) {
     case TagAction::Price:
@@ -60,7 +60,7 @@ void TemplateInterpreter::priceTag(TagAction action, uint8_t arg) {
 // nothing is written when the price is empty or the VAT rate is no number.
 void TemplateInterpreter::netGross(TagAction action) {
   const auto vat = parseRegionalFloat(ctx_.settings.edVatRate);
-  const Field price = ctx_.articles().field(ctx_.articleFields().Price);
+  const SnapshotField price = ctx_.articles().field(ctx_.articleFields().Price);
   if (!vat || price.isNull()) return;
   const double p = price.asFloat();
   const double factor = *vat / 100 + 1;

@@ -93,8 +93,7 @@ bool hasTemplateExtension(const std::string& fileName) {
 class ShopBuild::Pass {
  public:
   Pass(ShopBuild& build, GeneratorContext& context, ShopBuildResult& result)
-      : b_(build), ctx_(context), result_(result), groups_(build.tdm_.ProductGroups),
-        articles_(build.tdm_.Catalogue) {}
+      : b_(build), ctx_(context), result_(result), groups_(context.groups()), articles_(context.articles()) {}
 
   void templateFiles(const std::vector<std::pair<std::string, std::string>>& files);
   void detailPages();
@@ -143,8 +142,8 @@ class ShopBuild::Pass {
   ShopBuild& b_;
   GeneratorContext& ctx_;
   ShopBuildResult& result_;
-  Table& groups_;
-  Table& articles_;
+  GroupCursor& groups_;
+  ArticleCursor& articles_;
   OutputLines out_;
   int position_ = 0;
   std::chrono::steady_clock::time_point stageStart_;
@@ -256,8 +255,7 @@ void ShopBuild::Pass::shopPages() {
     }
     state().PageGroup.Count = ctx_.currentGroupCount();
     state().PageGroup.GroupPath = ctx_.currentGroupPath();
-    const std::string name =
-        PageBaseName(state().PageGroup.GroupPath, "P", ctx_.longNameLimit(), state().PageGroup.Count) + ".htm";
+    const std::string name = ctx_.currentPageBaseName('P') + ".htm";
     const std::string target = folders().ShopFolder + name;
     removeFile(target);
     status(kCompiling);
@@ -283,8 +281,7 @@ void ShopBuild::Pass::xmlPages() {
     checkAbort();
     step();
     if (!groupHasArticles()) continue;
-    const std::string name =
-        PageBaseName(ctx_.currentGroupPath(), "P", ctx_.longNameLimit(), ctx_.currentGroupCount()) + ".xml";
+    const std::string name = ctx_.currentPageBaseName('P') + ".xml";
     const std::string target = folders().XmlFolder + name;
     removeFile(target);
     status(kCompiling);
@@ -306,8 +303,7 @@ void ShopBuild::Pass::categoryPages() {
     checkAbort();
     step();
     if (!groupHasArticles()) continue;
-    const std::string name =
-        PageBaseName(ctx_.currentGroupPath(), "C", ctx_.longNameLimit(), ctx_.currentGroupCount()) + ".htm";
+    const std::string name = ctx_.currentPageBaseName('C') + ".htm";
     fileLine(name);
     status(kCompiling);
     pumpEvents();

@@ -235,10 +235,15 @@ class TagHashTable {
     TagEntry entry;
   };
 
+  // A few characters and the length tell the names apart well enough for probing, and
+  // every dispatch hashes: no loop over the whole name.
   static size_t hash(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+    const size_t n = s.size();
+    auto at = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(s[i])); };
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    h ^= (at(0) | at(1) << 8 | at(n / 2) << 16 | at(n - 2) << 24 | at(n - 1) << 32 | at(n / 3) << 40 |
+          at(2 * n / 3) << 48) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 31) ^ (h >> 17));
   }
 
   void add(std::string name, TagEntry entry) {

@@ -46,12 +46,6 @@ bool endsWithCommentOpen(std::string_view before) {
   return before.size() >= 4 && before.find("<!--") == before.size() - 4;
 }
 
-std::string canonicalPath(const std::string& path) {
-  std::error_code ec;
-  const auto p = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : p.string();
-}
-
 // Splits like SplitTag, knowing where the first "{" of `text` is (npos: none), so that a
 // long run of closing braces in front of an opening one is not searched again per brace.
 TemplateInterpreter::SplitResult splitAt(std::string_view text, size_t open) {
@@ -93,8 +87,8 @@ TemplateInterpreter::SplitResult TemplateInterpreter::SplitTag(std::string_view 
 }
 
 void TemplateInterpreter::RunFile(const std::string& path, OutputLines& output) {
-  std::string content;
-  if (!readFileBytes(path, content)) {
+  const std::vector<std::string>* lines = ctx_.templateLines(path);
+  if (!lines) {
     BuildLog::instance().add("Datei " + path + " nicht gefunden !!!!");
     if (ctx_.progress) {
       if (ctx_.progress->setStatusLine) ctx_.progress->setStatusLine("Datei nicht gefunden");
@@ -102,10 +96,9 @@ void TemplateInterpreter::RunFile(const std::string& path, OutputLines& output) 
     }
     throw BuildCancelled();
   }
-  ownLines_ = splitLines(content);
-  lines_ = &ownLines_;
+  lines_ = lines;
   templatePath_ = path;
-  ctx_.activeFiles.push_back(canonicalPath(path));
+  ctx_.activeFiles.push_back(ctx_.canonicalPath(path));
   try {
     run(output);
   } catch (...) {
@@ -172,8 +165,13 @@ std::vector<std::string>& TemplateInterpreter::ownedLines() {
 }
 
 void TemplateInterpreter::setAfter(std::string_view text) {
-  std::string copy(text);
-  afterStore_.swap(copy);
+  const bool inStore = text.data() >= afterStore_.data() && text.data() < afterStore_.data() + afterStore_.size();
+  if (inStore) {
+    std::string copy(text);
+    afterStore_.swap(copy);
+  } else {
+    afterStore_.assign(text);
+  }
   after_ = afterStore_;
 }
 
@@ -346,7 +344,7 @@ void TemplateInterpreter::includeFile(std::string_view tag) {
   }
   std::string name(tag.substr(eq + 1));
   if (startsWith(name, "$")) {
-    const std::string group = groupName();
+    const std::string group(groupName());
     // The name comes from catalogue data: it must not reach outside the template folder.
     if (leavesFolder(group)) {
       BuildLog::instance().add("Warengruppe " + group + ": Dateiname verweist aus dem Vorlagenordner, " +
@@ -362,12 +360,12 @@ void TemplateInterpreter::includeFile(std::string_view tag) {
   const std::string& templateFolder = ctx_.folders.TemplatePath;
   std::string path;
   if (isScript) {
-    if (auto p = findFileIgnoringCase(templateFolder + "javascript/", name)) path = *p;
-    else path = findFileIgnoringCase(ctx_.folders.JavascriptFolder, name).value_or(ctx_.folders.JavascriptFolder + name);
+    if (const auto& p = ctx_.findFile(templateFolder + "javascript/", name)) path = *p;
+    else path = ctx_.findFile(ctx_.folders.JavascriptFolder, name).value_or(ctx_.folders.JavascriptFolder + name);
   } else {
-    path = findFileIgnoringCase(templateFolder, name).value_or(templateFolder + name);
+    path = ctx_.findFile(templateFolder, name).value_or(templateFolder + name);
   }
-  const std::string canonical = canonicalPath(path);
+  const std::string& canonical = ctx_.canonicalPath(path);
   for (const auto& active : ctx_.activeFiles) {
     if (active != canonical) continue;
     BuildLog::instance().add("Datei " + path + " bindet sich selbst ein, nicht erneut eingefügt (" + templatePath_ + ")");

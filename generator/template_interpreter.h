@@ -69,8 +69,7 @@ class TemplateInterpreter {
     Table::Bookmark pass = 0;  // group loop: the group of the current pass
     // start page loop: the article table's view before it
     bool savedLink = false;
-    bool savedFiltered = false;
-    std::string savedFilter;
+    bool savedStartPage = false;
   };
 
   void run(OutputLines& output);
@@ -146,8 +145,9 @@ class TemplateInterpreter {
   bool isFilledField(int field);
   bool flag(int field);
   long long articleCount();
-  std::string groupName();
-  std::string groupPageName(std::string_view prefix);
+  std::string_view groupName();
+  const std::string& groupPageName(char prefix);  // 'P' or 'C'
+  const std::string& groupPageFile();             // the "P" name with ".htm"
 
   GeneratorContext& ctx_;
   RunState& state_;
@@ -160,6 +160,8 @@ class TemplateInterpreter {
   std::string afterStore_;
   std::string tagBuffer_;
   std::string scratch_;  // emitEscaped
+  std::string pageScratch_;
+  std::vector<std::string_view> lineViews_;  // textBlock, productName
   std::string fieldScratch_[4];
   unsigned fieldScratchNext_ = 0;
   bool suppressed_ = false;

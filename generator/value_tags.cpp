@@ -14,6 +14,20 @@ namespace quarvel {
 
 namespace {
 
+// The lines of a text as splitLines cuts them, as views into the text.
+void splitLineViews(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+}
+
 // The text behind the last backslash, slash or drive colon.
 std::string_view fileNamePart(std::string_view value) {
   const size_t cut = value.find_last_of("\\/:");
@@ -40,18 +54,27 @@ bool TemplateInterpreter::isFilledField(int field) { return isFilled(text(field)
 bool TemplateInterpreter::flag(int field) { return ctx_.articles().field(field).asBoolean(); }
 
 long long TemplateInterpreter::articleCount() {
-  Table& a = ctx_.articles();
+  ArticleCursor& a = ctx_.articles();
   return a.isOpen() ? a.recordCount() : 0;
 }
 
-std::string TemplateInterpreter::groupName() {
-  Table& g = ctx_.groups();
+std::string_view TemplateInterpreter::groupName() {
+  GroupCursor& g = ctx_.groups();
   if (!g.isOpen() || g.bookmark() == 0) return {};
-  return g.field(ctx_.groupFields().ProductGroup).asString();
+  const SnapshotField name = g.field(ctx_.groupFields().ProductGroup);
+  if (name.value().kind == Value::Kind::Text) return name.value().text;
+  if (name.value().kind == Value::Kind::Null) return {};
+  std::string& buffer = fieldScratch_[fieldScratchNext_++ % 4];
+  buffer = name.asString();
+  return buffer;
 }
 
-std::string TemplateInterpreter::groupPageName(std::string_view prefix) {
-  return PageBaseName(ctx_.currentGroupPath(), prefix, ctx_.longNameLimit(), ctx_.currentGroupCount());
+const std::string& TemplateInterpreter::groupPageName(char prefix) { return ctx_.currentPageBaseName(prefix); }
+
+const std::string& TemplateInterpreter::groupPageFile() {
+  pageScratch_ = groupPageName('P');
+  pageScratch_ += ".htm";
+  return pageScratch_;
 }
 
 // ---- settings -------------------------------------------------------------------------------
@@ -188,16 +211,19 @@ void TemplateInterpreter::productName() {
   Emit("</p>");
   NewLine();
   Emit("<p>");
-  for (const auto& line : ctx_.articles().field(f.ItemText).lines()) {
-    Emit(line.empty() ? std::string_view("<br>") : std::string_view(line));
+  splitLineViews(text(f.ItemText), lineViews_);
+  for (const std::string_view line : lineViews_) {
+    Emit(line.empty() ? std::string_view("<br>") : line);
     NewLine();
   }
   Emit("</p>");
 }
 
 void TemplateInterpreter::textBlock(int field, int part) {
-  if (text(field).empty()) return;
-  const std::vector<std::string> all = ctx_.articles().field(field).lines();
+  const std::string_view value = text(field);
+  if (value.empty()) return;
+  splitLineViews(value, lineViews_);
+  const std::vector<std::string_view>& all = lineViews_;
   size_t begin = 0, end = all.size();
   if (part != 0) {
     size_t separator = 0;
@@ -261,16 +287,16 @@ void TemplateInterpreter::groupTag(TagAction action) {
       if (subcategoryEnded_) return;
       return emitEscaped(groupName());
     case TagAction::GroupId: {
-      const std::string name = groupName();
+      const std::string_view name = groupName();
       const size_t tab = name.find_last_of('\t');
-      return emitEscaped(tab == std::string::npos ? std::string_view(name) : std::string_view(name).substr(tab + 1));
+      return emitEscaped(tab == std::string_view::npos ? name : name.substr(tab + 1));
     }
-    case TagAction::GroupPageName: return Emit(groupPageName("P") + ".htm");
-    case TagAction::MainCategoryPageLink: return emitEscaped(groupPageName("P") + ".htm");
+    case TagAction::GroupPageName: return Emit(groupPageFile());
+    case TagAction::MainCategoryPageLink: return emitEscaped(groupPageFile());
     case TagAction::SubcategoryPageLink:
       if (subcategoryEnded_) return;
-      return emitEscaped(groupPageName("P") + ".htm");
-    case TagAction::CategoryValidName: return Emit(groupPageName("C"));
+      return emitEscaped(groupPageFile());
+    case TagAction::CategoryValidName: return Emit(groupPageName('C'));
     case TagAction::ProductsOnPage: return Emit(std::to_string(articleCount()));
     case TagAction::GroupLinks: return groupLinks();
     default: return;

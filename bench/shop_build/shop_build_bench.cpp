@@ -9,6 +9,7 @@
 //    resident memory (the child's ru_maxrss).
 //
 // Run: build/bench/bench_shop_build [--own-template] [--no-hugo] [--no-large] [--keep]
+//                                    [--size TOP SUB PER]  (first catalogue; default 50 10 20)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,15 @@ namespace {
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// User plus system time of this process (RUSAGE_SELF) or of its waited-for children: on a
+// machine shared with other work the wall clock says more about the load than the build.
+double cpuSeconds(int who, bool systemOnly = false) {
+  rusage u{};
+  getrusage(who, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return systemOnly ? s(u.ru_stime) : s(u.ru_utime) + s(u.ru_stime);
+}
+
 std::string freshFolder(const std::string& name) {
   const auto dir = fs::temp_directory_path() / name;
   fs::remove_all(dir);
@@ -56,6 +66,9 @@ struct FolderSize {
 };
 FolderSize sizeOf(const std::string& folder, const std::string& extension) {
   FolderSize s;
+  // A template without XML files never makes the XML folder.
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return s;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (!e.is_regular_file() || e.path().extension() != extension) continue;
     ++s.files;
@@ -171,7 +184,7 @@ std::string chooseTemplate(const std::string& scratch, bool own, std::string& la
 }
 
 struct OurRun {
-  double seconds = 0;
+  double seconds = 0, cpu = 0, system = 0;
   long long pages = 0;
   FolderSize html;
   ShopBuildResult result;
@@ -207,12 +220,16 @@ OurRun buildOurs(const std::string& scratch, const std::string& templatePath) {
   OurRun run;
   BuildLog::instance().clear();
   const auto start = Clock::now();
+  const double cpuStart = cpuSeconds(RUSAGE_SELF);
+  const double systemStart = cpuSeconds(RUSAGE_SELF, true);
   {
     Tdm tdm(folders.DataFolder);
     ShopBuild build(tdm, settings, derived, folders);
     run.result = build.Run(false);
   }
   run.seconds = secondsSince(start);
+  run.cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
+  run.system = cpuSeconds(RUSAGE_SELF, true) - systemStart;
   run.html = sizeOf(folders.ShopFolder, ".htm");
   const FolderSize xml = sizeOf(folders.XmlFolder, ".xml");
   run.pages = run.html.files + xml.files;
@@ -226,7 +243,7 @@ void printStages(const ShopBuildResult& result) {
 
 // Hugo: one section per group (with its articles' table on the list page), one page per
 // article, and the start page, from content files written from the same data.
-double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok) {
+double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok, double& cpu) {
   const auto groups = makeCatalogue(top, sub, perGroup);
   const std::string site = freshFolder("quarvel-bench-hugo");
   writeText(site + "config.toml",
@@ -272,9 +289,11 @@ double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok) {
                                                      utf8(a.text) + "\"\n---\n" + utf8(a.text + " " + a.text) + "\n");
   }
   const auto start = Clock::now();
+  const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
   const std::string cmd = "cd '" + site + "' && hugo --quiet --destination public > hugo.log 2>&1";
   ok = std::system(cmd.c_str()) == 0;
   const double seconds = secondsSince(start);
+  cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuStart;
   html = ok ? sizeOf(site + "public/", ".html") : FolderSize{};
   return seconds;
 }
@@ -282,9 +301,9 @@ double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok) {
 // The build alone, in a process of its own (opening the tables included).
 int largeChild(const std::string& scratch, const std::string& templatePath) {
   const OurRun run = buildOurs(scratch, templatePath);
-  std::printf("  ours: %lld pages (%lld HTML, %.0f MiB) in %.3f s = %.0f pages/s%s\n", run.pages, run.html.files,
-              static_cast<double>(run.html.bytes) / 1048576.0, run.seconds, static_cast<double>(run.pages) / run.seconds,
-              run.result.cancelled() ? " (CANCELLED)" : "");
+  std::printf("  ours: %lld pages (%lld HTML, %.0f MiB) in %.3f s = %.0f pages/s (CPU %.3f s)%s\n", run.pages,
+              run.html.files, static_cast<double>(run.html.bytes) / 1048576.0, run.seconds,
+              static_cast<double>(run.pages) / run.seconds, run.cpu, run.result.cancelled() ? " (CANCELLED)" : "");
   printStages(run.result);
   std::fflush(stdout);
   return run.result.cancelled() ? 1 : 0;
@@ -294,12 +313,18 @@ int largeChild(const std::string& scratch, const std::string& templatePath) {
 
 int main(int argc, char** argv) {
   bool hugo = true, keep = false, own = false, large = true;
+  int top = 50, sub = 10, per = 20;
   std::string childScratch, childTemplate;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--no-hugo")) hugo = false;
     else if (!std::strcmp(argv[i], "--keep")) keep = true;
     else if (!std::strcmp(argv[i], "--own-template")) own = true;
     else if (!std::strcmp(argv[i], "--no-large")) large = false;
+    else if (!std::strcmp(argv[i], "--size") && i + 3 < argc) {
+      top = std::atoi(argv[++i]);
+      sub = std::atoi(argv[++i]);
+      per = std::atoi(argv[++i]);
+    }
     else if (!std::strcmp(argv[i], "--large-child") && i + 2 < argc) {
       childScratch = argv[++i];
       childTemplate = argv[++i];
@@ -310,10 +335,10 @@ int main(int argc, char** argv) {
   const std::string scratch = freshFolder("quarvel-bench-shop");
   std::string label;
   const std::string templatePath = chooseTemplate(scratch, own, label);
-  std::printf("Shop build, 10,000 articles in 500 groups (50 x 10, plus the 50 top-level groups), %s\n",
-              label.c_str());
+  std::printf("Shop build, %d articles in %d groups (%d x %d, plus the %d top-level groups), %s\n",
+              top * sub * per, top * sub, top, sub, top, label.c_str());
 
-  const double fill = fillCatalogue(scratch, 50, 10, 20);
+  const double fill = fillCatalogue(scratch, top, sub, per);
   const OurRun ours = buildOurs(scratch, templatePath);
   if (ours.result.cancelled()) {
     std::printf("our build was cancelled; BuildLog:\n");
@@ -322,21 +347,25 @@ int main(int argc, char** argv) {
   }
   const double ourRate = static_cast<double>(ours.pages) / ours.seconds;
   std::printf("  catalogue filled in %.2f s (not timed)\n", fill);
-  std::printf("  ours: %lld pages (%lld HTML, avg %lld bytes) in %.3f s = %.0f pages/s\n", ours.pages,
-              ours.html.files, ours.html.bytes / std::max(1LL, ours.html.files), ours.seconds, ourRate);
+  std::printf("  ours: %lld pages (%lld HTML, avg %lld bytes) in %.3f s = %.0f pages/s (CPU %.3f s, %.3f s of it in the system)\n",
+              ours.pages, ours.html.files, ours.html.bytes / std::max(1LL, ours.html.files), ours.seconds, ourRate,
+              ours.cpu, ours.system);
   printStages(ours.result);
 
   if (hugo) {
     FolderSize hugoHtml;
     bool ok = false;
-    const double hugoSeconds = buildHugo(50, 10, 20, hugoHtml, ok);
+    double hugoCpu = 0;
+    const double hugoSeconds = buildHugo(top, sub, per, hugoHtml, ok, hugoCpu);
     if (!ok) {
       std::printf("  hugo: failed (is Debian's hugo installed? see %s)\n", "/tmp/quarvel-bench-hugo/hugo.log");
     } else {
       const double hugoRate = static_cast<double>(hugoHtml.files) / hugoSeconds;
-      std::printf("  hugo: %lld pages (avg %lld bytes) in %.3f s = %.0f pages/s\n", hugoHtml.files,
-                  hugoHtml.bytes / std::max(1LL, hugoHtml.files), hugoSeconds, hugoRate);
+      std::printf("  hugo: %lld pages (avg %lld bytes) in %.3f s = %.0f pages/s (CPU %.3f s, both cores)\n",
+                  hugoHtml.files, hugoHtml.bytes / std::max(1LL, hugoHtml.files), hugoSeconds, hugoRate, hugoCpu);
       std::printf("  ratio ours/hugo (pages per second): %.2f (goal >= 3)\n", ourRate / hugoRate);
+      std::printf("  ratio ours/hugo (pages per CPU second): %.2f\n",
+                  (static_cast<double>(ours.pages) / ours.cpu) / (static_cast<double>(hugoHtml.files) / hugoCpu));
     }
   }
 

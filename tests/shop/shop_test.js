@@ -143,10 +143,13 @@ async function main() {
     await page.fill('input[name="email"]', 'erika@example.org');
     await page.selectOption('select[name="Zahlungsart"]', { label: 'PayPal' });
     await page.check('input[name="AGB"]');
+    // From the top: a full-page picture taken further down paints the sticky header mid-page.
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: path.join(shotDir, 'order-desktop.png'), fullPage: true });
 
     // Phone width: the same three pages.
     await page.setViewportSize(phone);
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: path.join(shotDir, 'order-phone.png'), fullPage: true });
     await page.goto(baseUrl + 'index.htm');
     await page.screenshot({ path: path.join(shotDir, 'start-phone.png'), fullPage: true });

@@ -1,8 +1,8 @@
 #!/bin/bash
 # update_pictures.sh WORK_DIR
 # After the browser walk (ctest -R shop_browser): the preview picture of each shipped style
-# template from its start page, and one screenshot of the start, a catalogue and the order
-# page at phone and desktop width of the first template into docs/.
+# template from its start page, and one screenshot each of the start, a catalogue and the
+# order page (desktop width) of the first template into docs/ as PNG.
 set -euo pipefail
 work=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,7 +14,6 @@ for template in Fjord Kontor; do
 done
 mkdir -p "$source/docs"
 for page in start catalogue order; do
-  "$convert" "$shots/Fjord/$page-desktop.png" -strip -quality 85 "$source/docs/$page-desktop.jpg"
-  "$convert" "$shots/Fjord/$page-phone.png" -strip -quality 85 "$source/docs/$page-phone.jpg"
+  "$convert" "$shots/Fjord/$page-desktop.png" -strip "$source/docs/$page.png"
 done
 echo "Vorschaubilder und Bildschirmfotos erneuert."
