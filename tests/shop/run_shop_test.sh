@@ -30,17 +30,15 @@ for template in Fjord Kontor; do
   "$cli" --program-folder "$folder" build --quiet
   shop=$folder/onlineshop
 
-  # Every generated page must pass tidy without errors (exit status 2); warnings are listed.
+  # Every generated page must pass tidy without errors and without warnings.
   shopt -s nullglob
   for page in "$shop"/*.htm "$shop"/*.html; do
     set +e
-    out=$(tidy -q -e --input-encoding win1252 --gnu-emacs yes "$page" 2>&1)
+    out=$(tidy -q -e --show-warnings yes --input-encoding win1252 --gnu-emacs yes "$page" 2>&1)
     rc=$?
     set -e
-    if [ $rc -ge 2 ]; then
-      echo "tidy: Fehler in $page"; echo "$out"; status=1
-    elif [ -n "$out" ]; then
-      echo "$out"
+    if [ $rc -ne 0 ]; then
+      echo "tidy: Fehler oder Warnungen in $page"; echo "$out"; status=1
     fi
   done
   for xml in "$shop"/xml/*.xml; do
