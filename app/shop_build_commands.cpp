@@ -1,6 +1,5 @@
 #include "app/shop_build_commands.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
@@ -11,6 +10,7 @@
 #include "catalogue/tdm.h"
 #include "core/app_folders.h"
 #include "core/messages.h"
+#include "generator/forms/build_window_hooks.h"
 #include "generator/forms/status_form.h"
 #include "generator/shop_build.h"
 #include "maintenance/summary_form.h"
@@ -51,57 +51,32 @@ void ShopBuildCommands::showSummary() {
   statForm_->collect();
 }
 
-void ShopBuildCommands::setWindowEnabled(bool enabled) {
-  if (window_) window_->setEnabled(enabled);
-}
-
 void ShopBuildCommands::buildShop() {
   if (building_) return;
   building_ = true;
-  ShopBuildHooks hooks;
-  int busyDepth = 0;
-  hooks.setBusy = [&busyDepth](bool busy) {
-    if (busy) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      ++busyDepth;
-    } else if (busyDepth > 0) {
-      QApplication::restoreOverrideCursor();
-      --busyDepth;
-    }
-  };
-  hooks.setMainWindowEnabled = [this](bool enabled) { setWindowEnabled(enabled); };
-  hooks.focusMainWindow = [this] {
-    if (window_) window_->activateWindow();
-  };
-  hooks.chooseTemplate = [this] {
-    // The choice must be answerable while the run has the main window disabled.
-    const bool wasEnabled = window_ && window_->isEnabled();
-    setWindowEnabled(true);
-    chooseTemplate();
-    setWindowEnabled(wasEnabled);
-  };
-  hooks.receiveStatistics = [this](const BuildStatistics& s) {
-    statForm_->setPageStatistics({s.cataloguePages, s.catalogueBytes, s.detailPages, s.detailBytes});
-  };
-  hooks.openInBrowser = [this](const std::string& path) {
-    if (openInBrowser) openInBrowser(path);
-  };
-
   ShopBuildResult result;
-  try {
-    ShopBuild run(tdm_, shopSettings(), derivedShopValues(), appFolders(), std::move(hooks), statusForm_);
-    result = run.Run(true);
-  } catch (const std::exception& e) {
-    result.end = ShopBuildResult::End::Cancelled;
-    showError(e.what());
+  {
+    WindowBuildHooks window(window_, [this] { chooseTemplate(); });
+    ShopBuildHooks hooks = window.hooks;
+    hooks.receiveStatistics = [this](const BuildStatistics& s) {
+      statForm_->setPageStatistics({s.cataloguePages, s.catalogueBytes, s.detailPages, s.detailBytes});
+    };
+    hooks.openInBrowser = [this](const std::string& path) {
+      if (openInBrowser) openInBrowser(path);
+    };
+    try {
+      ShopBuild run(tdm_, shopSettings(), derivedShopValues(), appFolders(), std::move(hooks), statusForm_);
+      result = run.Run(true);
+    } catch (const std::exception& e) {
+      result.end = ShopBuildResult::End::Cancelled;
+      showError(e.what());
+    }
+    // However the run ended, all articles are in view again.
+    try {
+      if (tdm_.Catalogue.isOpen()) tdm_.Catalogue.setFiltered(false);
+    } catch (const std::exception&) {
+    }
   }
-  // However the run ended, all articles are in view again.
-  try {
-    if (tdm_.Catalogue.isOpen()) tdm_.Catalogue.setFiltered(false);
-  } catch (const std::exception&) {
-  }
-  while (busyDepth-- > 0) QApplication::restoreOverrideCursor();
-  setWindowEnabled(true);
   building_ = false;
   if (afterBuild) afterBuild(result);
 }

@@ -45,7 +45,6 @@ class ShopBuildCommands : public QObject {
   void showSummary();     // "Zusammenfassung anzeigen..."
 
  private:
-  void setWindowEnabled(bool enabled);
 
   Tdm& tdm_;
   QWidget* window_;

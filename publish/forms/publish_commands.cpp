@@ -1,6 +1,5 @@
 #include "publish/forms/publish_commands.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <exception>
 
@@ -9,6 +8,7 @@
 #include "core/app_folders.h"
 #include "core/ini_file.h"
 #include "core/messages.h"
+#include "generator/forms/build_window_hooks.h"
 #include "generator/shop_build.h"
 #include "publish/forms/ftp_form.h"
 #include "publish/forms/password_form.h"
@@ -32,35 +32,11 @@ PublishCommands::PublishCommands(Tdm& tdm, QWidget* window, Hooks hooks)
 PublishCommands::~PublishCommands() = default;
 
 bool PublishCommands::buildShop() {
-  ShopBuildHooks hooks;
-  int busyDepth = 0;
-  hooks.setBusy = [&busyDepth](bool busy) {
-    if (busy) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      ++busyDepth;
-    } else if (busyDepth > 0) {
-      QApplication::restoreOverrideCursor();
-      --busyDepth;
-    }
-  };
-  hooks.setMainWindowEnabled = [this](bool enabled) {
-    if (window_) window_->setEnabled(enabled);
-  };
-  hooks.focusMainWindow = [this] {
-    if (window_) window_->activateWindow();
-  };
-  hooks.chooseTemplate = [this] {
-    // The choice must be answerable while the run has the main window disabled.
-    const bool wasEnabled = window_ && window_->isEnabled();
-    if (window_) window_->setEnabled(true);
+  WindowBuildHooks window(window_, [this] {
     if (hooks_.chooseTemplate) hooks_.chooseTemplate();
-    if (window_) window_->setEnabled(wasEnabled);
-  };
+  });
   auto* progress = dynamic_cast<BuildProgressView*>(hooks_.progressWindow);
-  const bool ok = buildForPublishing(tdm_, shopSettings(), derivedShopValues(), appFolders(), hooks, progress);
-  while (busyDepth-- > 0) QApplication::restoreOverrideCursor();
-  if (window_) window_->setEnabled(true);
-  return ok;
+  return buildForPublishing(tdm_, shopSettings(), derivedShopValues(), appFolders(), window.hooks, progress);
 }
 
 void PublishCommands::publish() {
