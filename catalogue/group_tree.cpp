@@ -59,29 +59,31 @@ GroupTreeNode* ProductGroupTree::nodeByNumber(long long number) const {
 
 // ---- building -------------------------------------------------------------------------
 
+std::vector<GroupRecord> readGroupRecords(const Table& groups) {
+  std::vector<GroupRecord> rows;
+  if (!groups.isOpen()) return rows;
+  Table reader(folderOf(groups.filePath()), fileNameOf(groups.filePath()));
+  reader.setIndexName("idxSequence");
+  reader.open();
+  const int countField = reader.fieldIndex("Count");
+  const int parentField = reader.fieldIndex("Parent");
+  const int nameField = reader.fieldIndex("ProductGroup");
+  const int fileField = reader.fieldIndex("TemplateFile");
+  for (reader.first(); !reader.atEnd(); reader.next())
+    rows.push_back({reader.field(countField).asInteger(), reader.field(parentField).asInteger(),
+                    reader.field(nameField).asString(), reader.field(fileField).asString()});
+  return rows;
+}
+
 void ProductGroupTree::BuildGroupTree() {
   Table& groups = tdm_.ProductGroups;
   FrozenControls frozenGroups(groups);
   FrozenControls frozenArticles(tdm_.Catalogue);
   detailRefresh_ = false;
 
-  // One pass over the group table in (Parent, Sequence) order on a cursor of its own, so
-  // the article table does not follow every record read.
-  std::vector<GroupRow> rows;
+  std::vector<GroupRecord> rows = readGroupRecords(groups);
   std::unordered_map<long long, std::vector<size_t>> childrenOf;
-  if (groups.isOpen()) {
-    Table reader(folderOf(groups.filePath()), fileNameOf(groups.filePath()));
-    reader.setIndexName("idxSequence");
-    reader.open();
-    const int countField = reader.fieldIndex("Count");
-    const int parentField = reader.fieldIndex("Parent");
-    const int nameField = reader.fieldIndex("ProductGroup");
-    for (reader.first(); !reader.atEnd(); reader.next()) {
-      rows.push_back({reader.field(countField).asInteger(), reader.field(parentField).asInteger(),
-                      reader.field(nameField).asString()});
-      childrenOf[rows.back().parent].push_back(rows.size() - 1);
-    }
-  }
+  for (size_t i = 0; i < rows.size(); ++i) childrenOf[rows[i].parent].push_back(i);
 
   notify([](GroupTreeObserver& o) { o.treeAboutToBeReset(); });
   selected_ = nullptr;
@@ -100,7 +102,7 @@ void ProductGroupTree::BuildGroupTree() {
       const auto it = childrenOf.find(node->number);
       if (it == childrenOf.end()) continue;
       for (size_t index : it->second) {
-        GroupRow& row = rows[index];
+        GroupRecord& row = rows[index];
         if (byNumber_.count(row.count)) continue;
         auto child = std::make_unique<GroupTreeNode>();
         child->text = std::move(row.name);

@@ -16,7 +16,21 @@
 
 namespace quarvel {
 
+class Table;
 class Tdm;
+
+// One record of the group table.
+struct GroupRecord {
+  long long count;
+  long long parent;
+  std::string name;
+  std::string templateFile;
+};
+
+// The group table in (Parent, Sequence) order, read in one pass on a cursor of its own so
+// that `groups` keeps its position and the article table does not follow every record.
+// Nothing when the table is closed.
+std::vector<GroupRecord> readGroupRecords(const Table& groups);
 
 struct GroupTreeNode {
   std::string text;      // the group's ProductGroup
@@ -110,11 +124,6 @@ class ProductGroupTree {
   void setDetailRefreshEnabled(bool on) { detailRefresh_ = on; }
 
  private:
-  struct GroupRow {
-    long long count;
-    long long parent;
-    std::string name;
-  };
   GroupTreeNode* addNode(GroupTreeNode* parent, std::string text, long long number);
   void removeNode(GroupTreeNode* node);
   void moveNode(GroupTreeNode* node, GroupTreeNode* newParent, int row);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "catalogue/group_tree.h"
 #include "catalogue/shop_settings.h"
 #include "catalogue/table_store.h"
 #include "core/file_util.h"
@@ -12,26 +13,13 @@ namespace quarvel {
 
 namespace {
 
-struct GroupRow {
-  long long count;
-  long long parent;
-  std::string name;
-};
+using GroupRow = GroupRecord;
 
 // The group table in (Parent, Sequence) order.
 std::vector<GroupRow> readGroups(const std::string& dataFolder) {
   Table groups(dataFolder, "ProductGroups.DB");
-  groups.setIndexName("idxSequence");
   groups.open();
-  const int countField = groups.fieldIndex("Count");
-  const int parentField = groups.fieldIndex("Parent");
-  const int nameField = groups.fieldIndex("ProductGroup");
-  std::vector<GroupRow> rows;
-  for (groups.first(); !groups.atEnd(); groups.next())
-    rows.push_back({groups.field(countField).asInteger(), groups.field(parentField).asInteger(),
-                    groups.field(nameField).asString()});
-  groups.close();
-  return rows;
+  return readGroupRecords(groups);
 }
 
 // The names from the top-level group down, joined by "/". A parent chain that runs in a

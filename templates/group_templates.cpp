@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "catalogue/group_tree.h"
 #include "catalogue/table_scopes.h"
 #include "catalogue/tdm.h"
 #include "core/file_util.h"
@@ -11,12 +12,6 @@
 namespace quarvel {
 
 namespace {
-
-struct GroupRecord {
-  long long count;
-  std::string name;
-  std::string templateFile;
-};
 
 // The group table's current record and the article it shows, put back when the scope ends.
 class PositionScope {
@@ -49,20 +44,9 @@ std::vector<GroupTemplateRow> groupTemplateRows(Tdm& tdm) {
   Table& groups = tdm.ProductGroups;
   if (!groups.isOpen()) return rows;
 
-  std::vector<GroupRecord> records;
+  const std::vector<GroupRecord> records = readGroupRecords(groups);
   std::unordered_map<long long, std::vector<size_t>> childrenOf;
-  Table reader(folderOf(groups.filePath()), fileNameOf(groups.filePath()));
-  reader.setIndexName("idxSequence");
-  reader.open();
-  const int countField = reader.fieldIndex("Count");
-  const int parentField = reader.fieldIndex("Parent");
-  const int nameField = reader.fieldIndex("ProductGroup");
-  const int fileField = reader.fieldIndex("TemplateFile");
-  for (reader.first(); !reader.atEnd(); reader.next()) {
-    records.push_back({reader.field(countField).asInteger(), reader.field(nameField).asString(),
-                       reader.field(fileField).asString()});
-    childrenOf[reader.field(parentField).asInteger()].push_back(records.size() - 1);
-  }
+  for (size_t i = 0; i < records.size(); ++i) childrenOf[records[i].parent].push_back(i);
 
   // Depth first without recursion, as the tree is built: each group right after its
   // parent, siblings in order. A group seen once is not listed again, so a broken parent
