@@ -32,7 +32,9 @@ class ProgramFolderFixture {
 };
 
 // Runs `action` as soon as a modal window is up (polling), for dialogs started by exec().
-void whenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+inline void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000) {
+  whenModal([](QWidget*) { return true; }, std::move(action), timeoutMs);
+}
 
 
 }  // namespace quarvel::test

@@ -61,33 +61,6 @@ std::vector<std::string> ImportWindowTest::shownMessages() const {
   return out;
 }
 
-std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action,
-                                     int timeoutMs) {
-  auto ran = std::make_shared<bool>(false);
-  auto* timer = new QTimer;
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  const QString name = QString::fromLatin1(objectName);
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs, name, ran] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && modal->objectName() == name) {
-      timer->stop();
-      timer->deleteLater();
-      *ran = true;
-      action(modal);
-      return;
-    }
-    if (clock->elapsed() > timeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "the window " << name.toStdString() << " did not appear";
-      // Whatever is open instead is closed, so the test does not hang.
-      if (modal) modal->close();
-    }
-  });
-  timer->start(10);
-  return ran;
-}
 
 
 }  // namespace quarvel::test

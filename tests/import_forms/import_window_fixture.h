@@ -51,11 +51,11 @@ class ImportWindowTest : public ::testing::Test {
   std::unique_ptr<ScopedMessageSink> sink_;
 };
 
-// Runs `action` once a visible modal window of this object name is the active one
-// (polling), for windows started with exec(). Fails the test after `timeoutMs`. The flag
-// returned turns true once the action ran.
-std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action,
-                                     int timeoutMs = 5000);
+// For windows started with exec(): see whenModalNamed.
+inline std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action,
+                                            int timeoutMs = 5000) {
+  return whenModalNamed(objectName, std::move(action), timeoutMs);
+}
 
 
 }  // namespace quarvel::test

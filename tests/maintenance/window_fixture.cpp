@@ -17,28 +17,6 @@
 namespace quarvel::test {
 
 
-void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs) {
-  auto* timer = new QTimer;
-  auto* clock = new QElapsedTimer;
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-      action(modal);
-      return;
-    }
-    if (clock->elapsed() > timeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-      ADD_FAILURE() << "no modal window appeared";
-    }
-  });
-  timer->start(10);
-}
 
 
 void WindowTest::SetUp() {

@@ -26,7 +26,9 @@ class Tdm;
 namespace quarvel::test {
 
 // Answers the next modal window (message box, dialog) from a timer, as a user would.
-void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+inline void whenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000) {
+  whenModal([](QWidget*) { return true; }, std::move(action), timeoutMs);
+}
 
 class WindowTest : public ::testing::Test {
  protected:

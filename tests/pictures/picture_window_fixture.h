@@ -43,8 +43,10 @@ class PictureWindowTest : public ::testing::Test {
 // Runs `action` once a visible modal window of this object name is the active one, for
 // windows opened with exec(). The flag turns true once it ran; after `timeoutMs` the
 // test fails and whatever modal window is open is closed.
-std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action,
-                                     int timeoutMs = 8000);
+inline std::shared_ptr<bool> whenModalShown(const char* objectName, std::function<void(QWidget*)> action,
+                                            int timeoutMs = 8000) {
+  return quarvel::test::whenModalNamed(objectName, std::move(action), timeoutMs);
+}
 
 using quarvel::test::ensureGuiApplication;
 using quarvel::test::saveScreenshot;

@@ -60,28 +60,6 @@ std::string ShopWindowTest::makeTemplate(const std::string& folder, const std::s
   return folder;
 }
 
-void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs) {
-  auto* timer = new QTimer;
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, clock, match, action, timeoutMs] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && match(modal)) {
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-      return;
-    }
-    if (clock->elapsed() > timeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "the modal window did not appear";
-      // Don't leave the test hanging in an exec() nobody answers.
-      if (modal) modal->close();
-    }
-  });
-  timer->start(10);
-}
 
 
 }  // namespace quarvel::test

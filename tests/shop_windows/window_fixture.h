@@ -36,14 +36,6 @@ class ShopWindowTest : public ::testing::Test {
   std::unique_ptr<Tdm> tdm;
 };
 
-// Runs `action` on the next visible modal window for which `match` holds (polling), so a
-// test can drive windows that exec() opens; fails the test when none comes in time.
-void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs = 5000);
-template <class Dialog>
-void whenDialog(std::function<void(Dialog*)> action, int timeoutMs = 5000) {
-  whenModal([](QWidget* w) { return qobject_cast<Dialog*>(w) != nullptr; },
-            [action](QWidget* w) { action(qobject_cast<Dialog*>(w)); }, timeoutMs);
-}
 
 
 }  // namespace quarvel::test

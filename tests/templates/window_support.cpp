@@ -66,14 +66,6 @@ long long WindowTest::addArticle(const std::string& number) {
   return c["Count"].asInteger();
 }
 
-void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs) {
-  poll(
-      [match]() -> QWidget* {
-        QWidget* modal = QApplication::activeModalWidget();
-        return modal && modal->isVisible() && match(modal) ? modal : nullptr;
-      },
-      action, timeoutMs, "modal window");
-}
 
 void answerInput(const QString* text) {
   const QString answer = text ? *text : QString();

@@ -36,16 +36,6 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<Tdm> tdm;
 };
 
-// Runs `action` once a visible modal window for which `match` holds is up (polling), so a
-// test can drive dialogs that exec() opens. Fails the test when none comes.
-void whenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action, int timeoutMs = 5000);
-
-template <class Dialog>
-void whenDialog(std::function<void(Dialog*)> action, int timeoutMs = 5000) {
-  whenModal([](QWidget* w) { return qobject_cast<Dialog*>(w) != nullptr; },
-            [action](QWidget* w) { action(qobject_cast<Dialog*>(w)); }, timeoutMs);
-}
-
 // Answers the next QInputDialog with `text` (OK) or cancels it (nullptr).
 void answerInput(const QString* text);
 
