@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPixmap>
-#include <QTimer>
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/shop_settings.h"

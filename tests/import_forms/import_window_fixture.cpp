@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPixmap>
-#include <QTimer>
 
 #include "catalogue/catalogue_schema.h"
 #include "core/event_pump.h"

@@ -3,9 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/catalogue_workspace_form.h"

@@ -1,10 +1,8 @@
 #include "window_fixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QTimer>
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/shop_settings.h"
