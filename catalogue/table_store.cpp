@@ -1324,7 +1324,14 @@ bool Table::locateFields(const std::vector<std::string>& names, const std::vecto
 
 void Table::resetEditBuffer() {
   editBuffer_.rowid = 0;
-  editBuffer_.values.assign(fields_.size(), Value());
+  // Emptied in place: the texts keep their memory for the next record.
+  editBuffer_.values.resize(fields_.size());
+  for (Value& v : editBuffer_.values) {
+    v.kind = Value::Kind::Null;
+    v.integer = 0;
+    v.real = 0;
+    v.text.clear();
+  }
   dirty_.assign(fields_.size(), false);
   modified_ = false;
 }
