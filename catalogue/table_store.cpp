@@ -169,7 +169,9 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
         sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
         break;
       }
-      const std::string utf8 = cp1252ToUtf8(v.text);
+      // SQLite copies the text, so one buffer serves every binding.
+      thread_local std::string utf8;
+      cp1252ToUtf8(v.text, utf8);
       sqlite3_bind_text(stmt, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
       break;
     }
@@ -301,7 +303,7 @@ bool Field::asBoolean() const { return valueAsBoolean(value()); }
 
 std::vector<std::string> Field::lines() const { return splitLines(asString()); }
 
-void Field::setValue(const Value& v) { table_->setCurrentValue(index_, v); }
+void Field::setValue(Value v) { table_->setCurrentValue(index_, std::move(v)); }
 
 void Field::setString(std::string_view text) {
   const FieldDef& d = def();
@@ -1034,13 +1036,10 @@ void Table::invalidate() {
 
 void Table::setCurrent(std::optional<Row> row) {
   current_ = std::move(row);
-  if (current_) {
-    page_.assign(1, *current_);
-    pagePos_ = 0;
-  } else {
-    page_.clear();
-    pagePos_ = -1;
-  }
+  // No copy of the record into the page: a page of just the current record makes next()
+  // and prior() load their neighbours, and so does an empty one.
+  page_.clear();
+  pagePos_ = current_ ? 0 : -1;
   pageGeneration_ = generation();
   pageGrowth_ = 1;
 }
@@ -1325,7 +1324,14 @@ bool Table::locateFields(const std::vector<std::string>& names, const std::vecto
 
 void Table::resetEditBuffer() {
   editBuffer_.rowid = 0;
-  editBuffer_.values.assign(fields_.size(), Value());
+  // Emptied in place: the texts keep their memory for the next record.
+  editBuffer_.values.resize(fields_.size());
+  for (Value& v : editBuffer_.values) {
+    v.kind = Value::Kind::Null;
+    v.integer = 0;
+    v.real = 0;
+    v.text.clear();
+  }
   dirty_.assign(fields_.size(), false);
   modified_ = false;
 }
@@ -1372,7 +1378,6 @@ void Table::post() {
   requireOpen();
   if (state_ != State::Edit && state_ != State::Insert) return;
   if (beforePost) beforePost(*this);
-  const std::string table = quoteName(tableName_);
   Bookmark rowid = editBuffer_.rowid;
   if (state_ == State::Insert) {
     const bool numbered = autoIncField_ >= 0 && editBuffer_.values[static_cast<size_t>(autoIncField_)].isNull();
@@ -1384,7 +1389,7 @@ void Table::post() {
         cols += (cols.empty() ? "" : ", ") + quoteName(fields_[i].name);
         marks += marks.empty() ? "?" : ", ?";
       }
-      if (sql.empty()) sql = "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
+      if (sql.empty()) sql = "INSERT INTO " + quoteName(tableName_) + " (" + cols + ") VALUES (" + marks + ")";
       insertStmt_[numbered ? 1 : 0] = conn_->prepare(sql);
     }
     // The statement stays prepared with the connection; looking it up by its text costs
@@ -1415,15 +1420,17 @@ void Table::post() {
     }
     if (!sets.empty()) {
       params.push_back(Value::fromInt(editBuffer_.rowid));
-      sqlite3_stmt* stmt = conn_->prepare("UPDATE " + table + " SET " + sets + " WHERE rowid = ?");
+      sqlite3_stmt* stmt = conn_->prepare("UPDATE " + quoteName(tableName_) + " SET " + sets + " WHERE rowid = ?");
       bindAll(stmt, params);
       const int rc = sqlite3_step(stmt);
       sqlite3_reset(stmt);
       if (rc != SQLITE_DONE) conn_->fail(rc);
     }
   }
-  // Written: the buffer becomes the current record (edit() and insert() refill it).
+  // Written: the buffer becomes the current record (edit() and insert() refill it), and
+  // the previous record's memory serves the next buffer.
   Row stored = std::move(editBuffer_);
+  if (current_) editBuffer_.values = std::move(current_->values);
   stored.rowid = rowid;
   if (state_ == State::Insert && autoIncField_ >= 0)
     stored.values[static_cast<size_t>(autoIncField_)] = Value::fromInt(rowid);

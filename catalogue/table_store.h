@@ -121,7 +121,7 @@ class Field {
   void setLines(const std::vector<std::string>& lines);
   void clear();
   const Value& value() const;
-  void setValue(const Value& value);
+  void setValue(Value value);
 
  private:
   Table* table_;

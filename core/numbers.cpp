@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -89,6 +90,21 @@ void roundedParts(double x, int decimals, bool& negative, std::string& whole, st
 
 double roundDecimal(double x, int decimals) {
   if (!std::isfinite(x)) return x;
+  if (decimals >= 0) {
+    // Shortest decimal form within the places already: nothing to round, and that form
+    // reads back as x itself (the common case of imported prices, without any strings).
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    const char* e = std::find(buf, res.ptr, 'e');
+    int digits = 0;
+    for (const char* p = buf; p < e; ++p)
+      if (*p >= '0' && *p <= '9') ++digits;
+    int exponent = 0;
+    const char* from = e + 1;
+    if (from < res.ptr && *from == '+') ++from;
+    if (e != res.ptr && std::from_chars(from, res.ptr, exponent).ec == std::errc() && digits - 1 - exponent <= decimals)
+      return x;
+  }
   bool negative;
   std::string whole, frac;
   roundedParts(x, decimals, negative, whole, frac);

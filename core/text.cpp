@@ -41,15 +41,25 @@ char codePointToCp1252(char32_t cp) {
   return '?';
 }
 
+void cp1252ToUtf8(std::string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size() + text.size() / 8);
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    // Runs of ASCII in one piece.
+    size_t end = i;
+    while (end < n && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    out.append(text.data() + i, end - i);
+    if (end == n) break;
+    appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(text[end])));
+    i = end + 1;
+  }
+}
+
 std::string cp1252ToUtf8(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (unsigned char c : text) {
-    if (c < 0x80)
-      out += static_cast<char>(c);
-    else
-      appendUtf8(out, cp1252ToCodePoint(c));
-  }
+  cp1252ToUtf8(text, out);
   return out;
 }
 

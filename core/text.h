@@ -11,6 +11,8 @@ namespace quarvel {
 // Windows-1252 bytes to UTF-8. The five bytes 1252 leaves undefined map to the C1
 // controls of the same value, so nothing is lost on a round trip.
 std::string cp1252ToUtf8(std::string_view text);
+// The same into a buffer the caller keeps, for conversions in a loop.
+void cp1252ToUtf8(std::string_view text, std::string& out);
 // UTF-8 to Windows-1252. Characters 1252 cannot hold and invalid UTF-8 become "?".
 std::string utf8ToCp1252(std::string_view text);
 // Unicode code point of one 1252 byte.

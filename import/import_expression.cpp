@@ -24,10 +24,13 @@ std::string_view afterPlus(std::string_view rest, size_t from) {
   return after;
 }
 
-// The term from the start up to the next "+" or the end, trimmed.
-std::string termUpToPlus(std::string_view rest, size_t from) {
+// The term from the start up to the next "+" or the end, trimmed (a view: no copy per line).
+std::string_view termUpToPlus(std::string_view rest, size_t from) {
   const size_t plus = rest.find('+', from);
-  return trim(rest.substr(from, plus == std::string_view::npos ? std::string_view::npos : plus - from));
+  std::string_view term = rest.substr(from, plus == std::string_view::npos ? std::string_view::npos : plus - from);
+  while (!term.empty() && static_cast<unsigned char>(term.front()) <= ' ') term.remove_prefix(1);
+  while (!term.empty() && static_cast<unsigned char>(term.back()) <= ' ') term.remove_suffix(1);
+  return term;
 }
 
 std::optional<unsigned> parseHexCode(std::string_view text) {
@@ -89,7 +92,7 @@ bool EvaluateImportExpression(std::string_view expression, const ImportLine& lin
       }
       rest = afterPlus(rest, afterClose);
     } else if (first == '#' || first == '$') {
-      const std::string code = termUpToPlus(rest, first == '#' ? 1 : 0);
+      const std::string_view code = termUpToPlus(rest, first == '#' ? 1 : 0);
       std::optional<long long> number;
       if (first == '#') {
         number = parseInt(code);

@@ -25,6 +25,12 @@ TEST(Numbers, RoundDecimal) {
   EXPECT_DOUBLE_EQ(roundDecimal(2.675, 2), 2.68);
   EXPECT_DOUBLE_EQ(roundDecimal(-1.5, 0), -2.0);
   EXPECT_DOUBLE_EQ(roundDecimal(0.5, 0), 1.0);
+  // Either side of "already within the places": those come back unchanged, one more digit rounds.
+  struct Case { double value; int decimals; double expected; };
+  const Case cases[] = {{12.5, 2, 12.5},    {1234.56, 2, 1234.56}, {1e20, 2, 1e20},    {0.1, 1, 0.1},
+                        {-7.25, 2, -7.25},  {0.15, 1, 0.2},        {0.005, 2, 0.01},   {1e-7, 2, 0.0},
+                        {-0.125, 2, -0.13}, {99.995, 2, 100.0},    {1.5e-5, 5, 2e-5},  {250.0, 0, 250.0}};
+  for (const auto& c : cases) EXPECT_EQ(roundDecimal(c.value, c.decimals), c.expected) << c.value << ' ' << c.decimals;
 }
 
 TEST(Numbers, ParseRegionalNotation) {
