@@ -96,8 +96,9 @@ void TemplateInterpreter::forAllProducts() {
   if (!out_->empty()) out_->last().clear();
   size_t end = lineIndex_ + 1;
   while (end < lines().size()) {
-    const std::string upper = upperCase(lines()[end]);
-    if (upper.find("FORALLPRODUCTSEND") != std::string::npos || upper.find("ENDFORALLPRODUCTS") != std::string::npos)
+    const std::string_view line = lines()[end];
+    if (findNoCase(line, "forallproductsend") != std::string_view::npos ||
+        findNoCase(line, "endforallproducts") != std::string_view::npos)
       break;
     ++end;
   }
