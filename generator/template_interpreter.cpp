@@ -277,9 +277,15 @@ bool TemplateInterpreter::SkipToTag(std::string_view name, std::string_view othe
 }
 
 void TemplateInterpreter::dispatch(std::string_view tag) {
-  tagBuffer_.resize(tag.size());
-  for (size_t i = 0; i < tag.size(); ++i) tagBuffer_[i] = kUpper[static_cast<unsigned char>(tag[i])];
-  const std::string_view upper = tagBuffer_;
+  // Tag names are short: they are folded on the stack; longer brace texts in the buffer.
+  char local[64];
+  char* folded = local;
+  if (tag.size() > sizeof local) {
+    tagBuffer_.resize(tag.size());
+    folded = tagBuffer_.data();
+  }
+  for (size_t i = 0; i < tag.size(); ++i) folded[i] = kUpper[static_cast<unsigned char>(tag[i])];
+  const std::string_view upper(folded, tag.size());
   if (const TagEntry* entry = findTag(upper)) {
     runAction(*entry, upper);
   } else if (startsWith(upper, "BREAK")) {
