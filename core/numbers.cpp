@@ -31,7 +31,13 @@ void roundedParts(double x, int decimals, bool& negative, std::string& whole, st
   int digitCount = 0;
   for (; *p != 'e'; ++p)
     if (*p != '.') digits[digitCount++] = *p;
-  const int pointPos = std::atoi(p + 1) + 1;
+  // The exponent: "e", a sign, digits.
+  ++p;
+  const bool negativeExponent = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int exponent = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) exponent = exponent * 10 + (*p - '0');
+  const int pointPos = (negativeExponent ? -exponent : exponent) + 1;
 
   // Place digits on a fixed grid: whole part, then `decimals` + 1 digits for rounding.
   std::string all;

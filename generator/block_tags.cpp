@@ -320,7 +320,9 @@ void TemplateInterpreter::pathPartPageLink() {
     if (i > 0) text += '_';
     text += pathPart(i);
   }
-  Emit(PageBaseName(text, "P", ctx_.longNameLimit(), ctx_.currentGroupCount()) + ".htm");
+  pageScratch_ = ctx_.pathPageBaseName(text);
+  pageScratch_ += ".htm";
+  Emit(pageScratch_);
 }
 
 // The start page loop walks the articles marked for the start page over the whole
