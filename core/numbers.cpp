@@ -17,46 +17,41 @@ const RegionalSettings& regionalSettings() {
 
 namespace {
 
-// Digits and exponent of the shortest decimal that reads back as x.
-struct Decimal {
-  bool negative = false;
-  std::string digits;  // no leading zeros unless the value is 0
-  int pointPos = 0;    // value = 0.digits * 10^pointPos
-};
-
-Decimal toDecimal(double x) {
-  Decimal d;
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  std::string s(buf, res.ptr);
-  if (!s.empty() && s[0] == '-') {
-    d.negative = true;
-    s.erase(0, 1);
-  }
-  const size_t e = s.find('e');
-  const int exponent = std::atoi(s.c_str() + e + 1);
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] != '.') d.digits += s[i];
-  d.pointPos = exponent + 1;
-  return d;
-}
-
 // Rounds to `decimals` places after the point; returns integer and fraction digits.
+// Works on the shortest decimal that reads back as x, kept in a local buffer: prices
+// are formatted for every article of every page.
 void roundedParts(double x, int decimals, bool& negative, std::string& whole, std::string& frac) {
-  Decimal d = toDecimal(x);
-  negative = d.negative;
+  char sci[64];
+  const auto res = std::to_chars(sci, sci + sizeof sci - 1, x, std::chars_format::scientific);
+  *res.ptr = '\0';
+  const char* p = sci;
+  negative = *p == '-';
+  if (negative) ++p;
+  // Digits without the point; value = 0.digits * 10^pointPos.
+  char digits[40];
+  int digitCount = 0;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits[digitCount++] = *p;
+  // The exponent: "e", a sign, digits.
+  ++p;
+  const bool negativeExponent = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int exponent = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) exponent = exponent * 10 + (*p - '0');
+  const int pointPos = (negativeExponent ? -exponent : exponent) + 1;
+
   // Place digits on a fixed grid: whole part, then `decimals` + 1 digits for rounding.
   std::string all;
-  int wholeLen = d.pointPos > 0 ? d.pointPos : 0;
-  for (int i = 0; i < wholeLen; ++i)
-    all += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+  int wholeLen = pointPos > 0 ? pointPos : 0;
+  all.reserve(static_cast<size_t>(wholeLen + decimals + 3));
+  for (int i = 0; i < wholeLen; ++i) all.push_back(i < digitCount ? digits[i] : '0');
   if (wholeLen == 0) {  // a leading 0 that rounding may carry into (0.5 -> 1)
-    all = "0";
+    all.push_back('0');
     wholeLen = 1;
   }
   for (int i = 0; i < decimals + 1; ++i) {
-    const int srcIndex = d.pointPos + i;  // the (i+1)th digit after the point
-    all += (srcIndex >= 0 && srcIndex < static_cast<int>(d.digits.size())) ? d.digits[srcIndex] : '0';
+    const int srcIndex = pointPos + i;  // the (i+1)th digit after the point
+    all.push_back((srcIndex >= 0 && srcIndex < digitCount) ? digits[srcIndex] : '0');
   }
   // Anything beyond the rounding digit only matters for "exactly half"; a 5 followed by
   // further nonzero digits still rounds up, which half-away-from-zero does anyway.
@@ -65,11 +60,11 @@ void roundedParts(double x, int decimals, bool& negative, std::string& whole, st
   if (roundDigit >= '5') {
     int i = static_cast<int>(all.size()) - 1;
     while (i >= 0) {
-      if (all[i] == '9') {
-        all[i] = '0';
+      if (all[static_cast<size_t>(i)] == '9') {
+        all[static_cast<size_t>(i)] = '0';
         --i;
       } else {
-        ++all[i];
+        ++all[static_cast<size_t>(i)];
         break;
       }
     }
@@ -78,11 +73,10 @@ void roundedParts(double x, int decimals, bool& negative, std::string& whole, st
       ++wholeLen;
     }
   }
-  whole = all.substr(0, wholeLen);
-  frac = all.substr(wholeLen);
   size_t nz = 0;
-  while (nz + 1 < whole.size() && whole[nz] == '0') ++nz;
-  whole.erase(0, nz);
+  while (nz + 1 < static_cast<size_t>(wholeLen) && all[nz] == '0') ++nz;
+  whole.assign(all, nz, static_cast<size_t>(wholeLen) - nz);
+  frac.assign(all, static_cast<size_t>(wholeLen));
   if (whole.empty()) whole = "0";
 }
 

@@ -118,8 +118,8 @@ std::string utf8ToCp1252(std::string_view text) {
   return out;
 }
 
-char upperChar(char ch) {
-  const unsigned char c = static_cast<unsigned char>(ch);
+namespace {
+constexpr char upperOf(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
   switch (c) {
@@ -127,9 +127,19 @@ char upperChar(char ch) {
     case 0x9C: return static_cast<char>(0x8C);  // œ
     case 0x9E: return static_cast<char>(0x8E);  // ž
     case 0xFF: return static_cast<char>(0x9F);  // ÿ
-    default: return ch;
+    default: return static_cast<char>(c);
   }
 }
+
+// Case-insensitive comparisons run for every tag a build passes over: one look-up each.
+constexpr std::array<char, 256> kUpperTable = [] {
+  std::array<char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = upperOf(static_cast<unsigned char>(i));
+  return t;
+}();
+}  // namespace
+
+char upperChar(char ch) { return kUpperTable[static_cast<unsigned char>(ch)]; }
 
 char lowerChar(char ch) {
   const unsigned char c = static_cast<unsigned char>(ch);

@@ -96,8 +96,9 @@ void TemplateInterpreter::forAllProducts() {
   if (!out_->empty()) out_->last().clear();
   size_t end = lineIndex_ + 1;
   while (end < lines().size()) {
-    const std::string upper = upperCase(lines()[end]);
-    if (upper.find("FORALLPRODUCTSEND") != std::string::npos || upper.find("ENDFORALLPRODUCTS") != std::string::npos)
+    const std::string_view line = lines()[end];
+    if (findNoCase(line, "forallproductsend") != std::string_view::npos ||
+        findNoCase(line, "endforallproducts") != std::string_view::npos)
       break;
     ++end;
   }
@@ -319,7 +320,9 @@ void TemplateInterpreter::pathPartPageLink() {
     if (i > 0) text += '_';
     text += pathPart(i);
   }
-  Emit(PageBaseName(text, "P", ctx_.longNameLimit(), ctx_.currentGroupCount()) + ".htm");
+  pageScratch_ = ctx_.pathPageBaseName(text);
+  pageScratch_ += ".htm";
+  Emit(pageScratch_);
 }
 
 // The start page loop walks the articles marked for the start page over the whole

@@ -133,6 +133,16 @@ const std::string& GeneratorContext::currentPageBaseName(char prefix) {
   return *name;
 }
 
+const std::string& GeneratorContext::pathPageBaseName(const std::string& text) {
+  const long long count = currentGroupCount();
+  pathKey_.assign(text);
+  pathKey_ += '\t';
+  pathKey_ += std::to_string(count);
+  auto it = pathPageNames_.find(pathKey_);
+  if (it == pathPageNames_.end()) it = pathPageNames_.emplace(pathKey_, PageBaseName(text, "P", longNameLimit(), count)).first;
+  return it->second;
+}
+
 bool GeneratorContext::selectGroup(long long count) {
   if (!groups_.isOpen()) return false;
   if (groups_.bookmark() != 0 && groups_.field(groupFields().Count).asInteger() == count) return true;

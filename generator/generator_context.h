@@ -64,6 +64,9 @@ class GeneratorContext {
   long long currentGroupCount();
   // PageBaseName of the current group's path with the prefix "P" or "C" (kept per group).
   const std::string& currentPageBaseName(char prefix);
+  // PageBaseName(text, "P", ...) for the current group, kept per text and group: the path
+  // links of every page repeat the same few names.
+  const std::string& pathPageBaseName(const std::string& text);
   // Makes the group with this Count the current row of the group table (the article
   // table follows it); false when it is not in view.
   bool selectGroup(long long count);
@@ -113,6 +116,8 @@ class GeneratorContext {
   std::unordered_map<std::string, std::vector<std::string>> content_;          // upper-cased Name
   std::map<std::pair<long long, std::string>, std::string> keywordAssignments_;  // (KatCount, upper Tag)
   std::unordered_map<std::string, std::vector<std::string>> attributeLists_;
+  std::unordered_map<std::string, std::string> pathPageNames_;  // text, tab, group Count
+  std::string pathKey_;
 };
 
 }  // namespace quarvel

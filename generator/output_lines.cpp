@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace quarvel {
 
@@ -30,10 +31,13 @@ size_t OutputLines::byteSize() const {
 bool OutputLines::saveToFile(const std::string& path) const {
   // One buffer for all pages, one write per page.
   static std::string buffer;
-  buffer.clear();
+  buffer.resize(byteSize());
+  char* at = buffer.data();
   for (const auto& line : lines_) {
-    buffer += line;
-    buffer += "\r\n";
+    std::memcpy(at, line.data(), line.size());
+    at += line.size();
+    *at++ = '\r';
+    *at++ = '\n';
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;

@@ -105,6 +105,23 @@ void appendEscaped(std::string& out, std::string_view text, bool xmlMode) {
   out.append(text.substr(plain));
 }
 
+namespace {
+// The characters appendEscaped replaces, per page kind (0: HTML, 1: XML).
+constexpr std::array<std::array<bool, 256>, 2> kEscaped = [] {
+  std::array<std::array<bool, 256>, 2> t{};
+  for (unsigned char c : {0xE4, 0xF6, 0xFC, 0xDF, 0xC4, 0xD6, 0xDC, 0xA7, 0xA3}) t[0][c] = true;
+  for (unsigned char c : {'&', '<', '>', '"', '\''}) t[1][c] = true;
+  return t;
+}();
+}  // namespace
+
+bool needsEscaping(std::string_view text, bool xmlMode) {
+  const auto& escaped = kEscaped[xmlMode ? 1 : 0];
+  for (const char c : text)
+    if (escaped[static_cast<unsigned char>(c)]) return true;
+  return false;
+}
+
 std::string EscapeText(std::string_view text, bool xmlMode) {
   std::string out;
   out.reserve(text.size() + 16);

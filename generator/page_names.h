@@ -33,6 +33,8 @@ std::string DetailPageName(std::string_view itemNumber, std::string_view itemDes
 // letters, "§" and "£", so that markup in catalogue texts reaches the page.
 std::string EscapeText(std::string_view text, bool xmlMode);
 void appendEscaped(std::string& out, std::string_view text, bool xmlMode);
+// Whether appendEscaped would change `text`.
+bool needsEscaping(std::string_view text, bool xmlMode);
 
 // Puts the keywords line (when there are meta tags) and the generator line in front of
 // the page's first "<title>" line, or at its top when it has none.

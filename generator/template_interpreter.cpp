@@ -43,7 +43,8 @@ constexpr auto kUpper = makeUpperTable();
 
 // "<!--" stands at the very end of the text, and nowhere before.
 bool endsWithCommentOpen(std::string_view before) {
-  return before.size() >= 4 && before.find("<!--") == before.size() - 4;
+  // The cheap end test first: the search of the whole text runs only when it passes.
+  return before.size() >= 4 && before.substr(before.size() - 4) == "<!--" && before.find("<!--") == before.size() - 4;
 }
 
 // Splits like SplitTag, knowing where the first "{" of `text` is (npos: none), so that a
@@ -237,6 +238,7 @@ void TemplateInterpreter::removeOrderRow(std::string_view& piece) {
 std::string TemplateInterpreter::EscapeText(std::string_view text) const { return quarvel::EscapeText(text, state_.XmlMode); }
 
 void TemplateInterpreter::emitEscaped(std::string_view text) {
+  if (!needsEscaping(text, state_.XmlMode)) return Emit(text);
   scratch_.clear();
   appendEscaped(scratch_, text, state_.XmlMode);
   Emit(scratch_);
@@ -275,9 +277,15 @@ bool TemplateInterpreter::SkipToTag(std::string_view name, std::string_view othe
 }
 
 void TemplateInterpreter::dispatch(std::string_view tag) {
-  tagBuffer_.resize(tag.size());
-  for (size_t i = 0; i < tag.size(); ++i) tagBuffer_[i] = kUpper[static_cast<unsigned char>(tag[i])];
-  const std::string_view upper = tagBuffer_;
+  // Tag names are short: they are folded on the stack; longer brace texts in the buffer.
+  char local[64];
+  char* folded = local;
+  if (tag.size() > sizeof local) {
+    tagBuffer_.resize(tag.size());
+    folded = tagBuffer_.data();
+  }
+  for (size_t i = 0; i < tag.size(); ++i) folded[i] = kUpper[static_cast<unsigned char>(tag[i])];
+  const std::string_view upper(folded, tag.size());
   if (const TagEntry* entry = findTag(upper)) {
     runAction(*entry, upper);
   } else if (startsWith(upper, "BREAK")) {

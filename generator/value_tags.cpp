@@ -17,13 +17,15 @@ namespace {
 // The lines of a text as splitLines cuts them, as views into the text.
 void splitLineViews(std::string_view text, std::vector<std::string_view>& lines) {
   lines.clear();
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
+  // The next CR and the next LF are each looked for with one search, not per character.
+  size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
+  while (cr != std::string_view::npos || lf != std::string_view::npos) {
+    size_t i = cr < lf ? cr : lf;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+    if (cr != std::string_view::npos && cr < start) cr = text.find('\r', start);
+    if (lf != std::string_view::npos && lf < start) lf = text.find('\n', start);
   }
   if (start < text.size()) lines.push_back(text.substr(start));
 }
