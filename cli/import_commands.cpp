@@ -1,5 +1,5 @@
 // Commands of the catalogue import: import-text runs the text import with the assignment
-// of a specification file (*.sbi) on a text file, import-v1 takes over a version 1
+// of a configuration file (*.sbi) on a text file, import-v1 takes over a version 1
 // catalogue. Both work on the tables of the program folder, exactly as the windows do;
 // messages, status lines and the message log go to the terminal.
 #include <unistd.h>
@@ -23,7 +23,7 @@ namespace quarvel::cli {
 namespace {
 
 constexpr const char* kTextOptions =
-    "DATEI --spec SPEZ.sbi [--no-header] [--delimiter ZEICHEN] [--encoding 1252|utf8] "
+    "DATEI --config KONF.sbi [--no-header] [--delimiter ZEICHEN] [--encoding 1252|utf8] "
     "[--match all|group-number|group-name|number] [--ignore-existing] [--quiet]";
 const std::string kTextUsage = std::string("import-text ") + kTextOptions;
 constexpr const char* kV1Usage = "import-v1 --professional|--standard KATALOG.DB";
@@ -36,14 +36,15 @@ int usage(const std::string& text) {
 void print(const std::string& cp1252) { std::printf("%s\n", cp1252ToUtf8(cp1252).c_str()); }
 
 int importText(const std::vector<std::string>& args) {
-  std::string file, spec, delimiter, encoding;
+  std::string file, configFile, delimiter, encoding;
   bool header = true, hasDelimiter = false, quiet = false;
   ImportRunOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--spec" && hasValue) {
-      spec = args[++i];
+    // "--spec" is the option's first name, kept for existing scripts.
+    if ((a == "--config" || a == "--spec") && hasValue) {
+      configFile = args[++i];
     } else if (a == "--no-header") {
       header = false;
     } else if (a == "--delimiter" && hasValue) {
@@ -70,14 +71,14 @@ int importText(const std::vector<std::string>& args) {
       return usage(kTextUsage);
     }
   }
-  if (file.empty() || spec.empty()) return usage(kTextUsage);
+  if (file.empty() || configFile.empty()) return usage(kTextUsage);
 
   TextImportSettings settings;
   settings.setColumnHeader(header);
   ImportSetup setup(settings);
   setup.openWindow();
   try {
-    setup.loadSpecification(spec);  // its own source file may be elsewhere; FILE counts
+    setup.loadConfiguration(configFile);  // its own source file may be elsewhere; FILE counts
     if (hasDelimiter) {
       if (const auto refused = settings.setDelimiter(delimiter)) {
         std::fprintf(stderr, "%s\n", cp1252ToUtf8(*refused).c_str());

@@ -61,8 +61,8 @@ void ImportSetup::replaceSourceFile(const std::string& path) {
   sourceLabel_ = utf8ToCp1252(path);
 }
 
-ImportSpecification ImportSetup::specification() const {
-  ImportSpecification s;
+ImportConfiguration ImportSetup::configuration() const {
+  ImportConfiguration s;
   s.sourceKind = upperCase(shownKind_);
   s.sourceFile = utf8ToCp1252(sourceFile_);
   s.sourceLabel = sourceLabel_;
@@ -75,10 +75,10 @@ ImportSpecification ImportSetup::specification() const {
   return s;
 }
 
-void ImportSetup::saveSpecification(const std::string& path) const { WriteImportSpecification(path, specification()); }
+void ImportSetup::saveConfiguration(const std::string& path) const { WriteImportConfiguration(path, configuration()); }
 
-std::string ImportSetup::loadSpecification(const std::string& path) {
-  const ImportSpecification s = ReadImportSpecification(path);
+std::string ImportSetup::loadConfiguration(const std::string& path) {
+  const ImportConfiguration s = ReadImportConfiguration(path);
   if (s.delimiter.size() > 1) throw ImportError(de("Dies ist keine gültige Import-Spezifikation!"));
   chooseSourceKind(sameText(s.sourceKind, "CSV") ? "CSV" : "Text");
   sourceFile_ = cp1252ToUtf8(s.sourceFile);

@@ -1,13 +1,13 @@
 // The state of the import window (TImportForm) without the window: source kind and file,
 // the assignment lists and the two option groups, with the operations the window's
-// controls call. The command-line tool builds the same state from a specification file.
+// controls call. The command-line tool builds the same state from a configuration file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "import/import_assignments.h"
-#include "import/import_specification.h"
+#include "import/import_configuration.h"
 #include "import/text_import_settings.h"
 
 namespace quarvel {
@@ -53,18 +53,18 @@ class ImportSetup {
   TextImportSettings& settings() { return *settings_; }
   const TextImportSettings& settings() const { return *settings_; }
 
-  // "Import" enabled: the rows allow it, or a specification was just loaded.
+  // "Import" enabled: the rows allow it, or a configuration was just loaded.
   bool isImportEnabled() const { return importEnabled_ || assignments.isImportPossible(); }
   // Call after every change of the rows.
   void rowsChanged() { importEnabled_ = false; }
 
   // "Konf. sichern": the file's content; throws ImportError (line breaks, write errors).
-  ImportSpecification specification() const;
-  void saveSpecification(const std::string& path) const;
-  // "Konf. laden": throws ImportError (not a specification: nothing changes). When the
-  // specification is loaded but its source file cannot be read, the file system's message
+  ImportConfiguration configuration() const;
+  void saveConfiguration(const std::string& path) const;
+  // "Konf. laden": throws ImportError (not a configuration: nothing changes). When the
+  // configuration is loaded but its source file cannot be read, the file system's message
   // is returned and no column names are known; otherwise the empty text.
-  std::string loadSpecification(const std::string& path);
+  std::string loadConfiguration(const std::string& path);
 
   ImportAssignments assignments;
   ExistingArticles existing = ExistingArticles::Overwrite;

@@ -1,5 +1,5 @@
 // The fixed table of the 23 article fields an import can fill, by the German label the
-// user sees. Labels are the only form in which targets appear in rows and spec files.
+// user sees. Labels are the only form in which targets appear in rows and configuration files.
 #pragma once
 
 #include <string>

@@ -43,7 +43,7 @@ QLabel* listLabel(const QString& caption, QWidget* parent) {
   return label;
 }
 
-const char* const SpecificationFilter = "Importkonfigurationen|*.sbi";
+const char* const ConfigurationFilter = "Importkonfigurationen|*.sbi";
 
 }  // namespace
 
@@ -208,8 +208,8 @@ void TImportForm::createControls() {
   connect(acDelete_, &QAction::triggered, this, &TImportForm::deleteRow);
   connect(acExpression_, &QAction::triggered, this, &TImportForm::editExpression);
   connect(btnImport_, &QPushButton::clicked, this, &TImportForm::startImport);
-  connect(btnSave_, &QPushButton::clicked, this, &TImportForm::saveSpecification);
-  connect(btnLoad_, &QPushButton::clicked, this, &TImportForm::loadSpecification);
+  connect(btnSave_, &QPushButton::clicked, this, &TImportForm::saveConfiguration);
+  connect(btnLoad_, &QPushButton::clicked, this, &TImportForm::loadConfiguration);
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp_, &QPushButton::clicked, this, [this] {
     if (onHelp) onHelp();
@@ -385,10 +385,10 @@ void TImportForm::startImport() {
   accept();
 }
 
-void TImportForm::saveSpecification() {
+void TImportForm::saveConfiguration() {
   if (running_) return;
   const auto chosen = messages().chooseSaveFile(text(QStringLiteral("Importkonfiguration sichern")), dataFolder_,
-                                                SpecificationFilter);
+                                                ConfigurationFilter);
   if (!chosen) return;
   std::string path = *chosen;
   if (std::filesystem::path(path).extension().empty()) path += ".sbi";
@@ -397,20 +397,20 @@ void TImportForm::saveSpecification() {
                      {Answer::Ok, Answer::Cancel}, text(QStringLiteral("Datei existiert"))) != Answer::Ok)
     return;
   try {
-    setup_.saveSpecification(path);
+    setup_.saveConfiguration(path);
   } catch (const ImportError& e) {
     showError(e.what());
   }
 }
 
-void TImportForm::loadSpecification() {
+void TImportForm::loadConfiguration() {
   if (running_) return;
   const auto chosen = messages().chooseOpenFile(text(QStringLiteral("Importkonfiguration laden")), dataFolder_,
-                                                SpecificationFilter);
+                                                ConfigurationFilter);
   if (!chosen) return;
   std::string fileError;
   try {
-    fileError = setup_.loadSpecification(*chosen);
+    fileError = setup_.loadConfiguration(*chosen);
   } catch (const ImportError& e) {
     showError(e.what());
     return;

@@ -78,8 +78,8 @@ class TImportForm : public QDialog {
   void deleteRow();                            // "Löschen"
   void editExpression();                       // "Ausdruck eingeben..."
   void startImport();                          // "&Import"
-  void saveSpecification();                    // "Konf. sichern"
-  void loadSpecification();                    // "Konf. laden"
+  void saveConfiguration();                    // "Konf. sichern"
+  void loadConfiguration();                    // "Konf. laden"
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -34,9 +34,9 @@ CliRun cli(const test::TempDir& dir, const std::string& arguments) {
   return run;
 }
 
-// A specification in the file format: columns Nr, Name, Aktiv of a CSV file, with the
+// A configuration in the file format: columns Nr, Name, Aktiv of a CSV file, with the
 // given source text for the "Aktiv" row.
-std::string specification(const std::string& source, const std::string& activeSource) {
+std::string configuration(const std::string& source, const std::string& activeSource) {
   return "Katalyx 2 Pro Import-Spezifikation\r\nCSV\r\n" + source + "\r\n" + source +
          "\r\n;\r\n0\r\n3\r\nNr\r\nName\r\n" + activeSource +
          "\r\n3\r\nArtikelnummer\r\nArtikelbezeichnung\r\nAktiv\r\n3\r\nNr ---> Artikelnummer\r\n"
@@ -79,8 +79,10 @@ TEST(ImportCommand, LogOnStandardOutputAndFailuresInTheExitStatus) {
     ASSERT_EQ(cli(dir, "init --quiet").exitCode, 0);
     const std::string csv = dir.file("artikel.csv");
     test::writeFile(csv, c.csv);
-    test::writeFile(dir.file("artikel.sbi"), specification(csv, c.activeSource));
-    const CliRun run = cli(dir, std::string(c.command) + " '" + csv + "' --spec '" + dir.file("artikel.sbi") +
+    test::writeFile(dir.file("artikel.sbi"), configuration(csv, c.activeSource));
+    // The older name of the command also goes with the older name of the option.
+    const std::string option = std::string(c.command) == "import-text" ? " --spec '" : " --config '";
+    const CliRun run = cli(dir, std::string(c.command) + " '" + csv + "'" + option + dir.file("artikel.sbi") +
                                     "' --match group-number");
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, c.log);

@@ -303,15 +303,15 @@ TEST_F(ImportTest, ConfirmedStopKeepsTheLineInProgress) {
   EXPECT_EQ(column("IsMarked"), "True True True");
 }
 
-TEST_F(ImportTest, ColumnsAreFoundByNameAfterLoadingASpecification) {
+TEST_F(ImportTest, ColumnsAreFoundByNameAfterLoadingAConfiguration) {
   chooseSource("Nr;Preis\r\n1;2\r\n");
   assign({{"Nr", "Artikelnummer"}, {"Preis", "Preis"}});
-  setup.saveSpecification(dir.file("a.sbi"));
+  setup.saveConfiguration(dir.file("a.sbi"));
   test::writeFile(setup.sourceFile(), "Neu;Preis;Nr\r\nx;9;7\r\n");
   TextImportSettings otherSettings;
   ImportSetup loaded(otherSettings);
   loaded.openWindow();
-  ASSERT_EQ(loaded.loadSpecification(dir.file("a.sbi")), "");
+  ASSERT_EQ(loaded.loadConfiguration(dir.file("a.sbi")), "");
   ImportRun(dataFolder(), loaded, options, progress);
   EXPECT_EQ(column("ItemNumber"), "7");
   EXPECT_EQ(column("Price"), "9");

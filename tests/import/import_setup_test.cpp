@@ -16,8 +16,8 @@ namespace {
 const Values noNames;
 const ImportLine noLine{noNames, noNames};
 
-// The example of a complete specification file: a CSV source with Nr, Name and Preis.
-std::string exampleSpecification(const std::string& sourceFile) {
+// The example of a complete configuration file: a CSV source with Nr, Name and Preis.
+std::string exampleConfiguration(const std::string& sourceFile) {
   return std::string(
       "Katalyx 2 Pro Import-Spezifikation\r\nCSV\r\n" + sourceFile + "\r\n" + sourceFile +
       "\r\n;\r\n0\r\n3\r\nNr\r\nPreis\r\n'Import|'+Name\r\n3\r\nArtikelnummer\r\nPreis\r\nWarengruppe\r\n3\r\n"
@@ -121,7 +121,7 @@ TEST(ImportSetup, SourceKindPresetsAndReset) {
   EXPECT_EQ(setup.assignments.lbImport.size(), 1u);  // "Nr;Name" read with "," is one column
 }
 
-TEST(ImportSpecificationFile, ExampleByteForByteAndRoundTrip) {
+TEST(ImportConfigurationFile, ExampleByteForByteAndRoundTrip) {
   test::TempDir dir;
   const std::string source = dir.file("artikel.csv");
   test::writeFile(source, "Nr;Name;Preis\r\n1;Kabel;2,50\r\n");
@@ -140,45 +140,45 @@ TEST(ImportSpecificationFile, ExampleByteForByteAndRoundTrip) {
   ASSERT_TRUE(a.setRowExpression(2, "'Import|'+Name", noLine));
 
   const std::string spec = dir.file("artikel.sbi");
-  setup.saveSpecification(spec);
-  EXPECT_EQ(test::readFile(spec), exampleSpecification(source));
+  setup.saveConfiguration(spec);
+  EXPECT_EQ(test::readFile(spec), exampleConfiguration(source));
 
   TextImportSettings otherSettings;
   ImportSetup loaded(otherSettings);
   loaded.openWindow();
-  EXPECT_EQ(loaded.loadSpecification(spec), "");
+  EXPECT_EQ(loaded.loadConfiguration(spec), "");
   EXPECT_EQ(loaded.sourceKind(), "CSV");
   EXPECT_EQ(loaded.sourceFile(), source);
   EXPECT_EQ(otherSettings.delimiter(), ";");
   EXPECT_EQ(otherSettings.columnNames(), (Values{"Nr", "Name", "Preis"}));
   EXPECT_TRUE(loaded.isImportEnabled());
-  loaded.saveSpecification(dir.file("again.sbi"));
+  loaded.saveConfiguration(dir.file("again.sbi"));
   EXPECT_EQ(test::readFile(dir.file("again.sbi")), test::readFile(spec));
 }
 
-TEST(ImportSpecificationFile, LoadingDetectsColumnsWithTheCurrentHeaderOption) {
+TEST(ImportConfigurationFile, LoadingDetectsColumnsWithTheCurrentHeaderOption) {
   test::TempDir dir;
   const std::string source = dir.file("artikel.csv");
   test::writeFile(source, "Nr;Name;Preis\r\n");
-  test::writeFile(dir.file("a.sbi"), exampleSpecification(source));
+  test::writeFile(dir.file("a.sbi"), exampleConfiguration(source));
   TextImportSettings settings;
   settings.setColumnHeader(false);
   ImportSetup setup(settings);
   setup.openWindow();
-  setup.loadSpecification(dir.file("a.sbi"));
+  setup.loadConfiguration(dir.file("a.sbi"));
   EXPECT_EQ(settings.columnNames(), (Values{"Field[1]", "Field[2]", "Field[3]"}));
 
   // The source file is gone: the lists load, no column is known, the reason is returned.
   settings.setColumnHeader(true);
-  test::writeFile(dir.file("b.sbi"), exampleSpecification(dir.file("weg.csv")));
-  const std::string message = setup.loadSpecification(dir.file("b.sbi"));
+  test::writeFile(dir.file("b.sbi"), exampleConfiguration(dir.file("weg.csv")));
+  const std::string message = setup.loadConfiguration(dir.file("b.sbi"));
   EXPECT_NE(message.find("Datei nicht gefunden"), std::string::npos);
   EXPECT_EQ(setup.assignments.rowCount(), 3u);
   EXPECT_TRUE(settings.columnNames().empty());
 }
 
-TEST(ImportSpecificationFile, FaultyFilesChangeNothing) {
-  const std::string good = exampleSpecification("C:\\Daten\\artikel.csv");
+TEST(ImportConfigurationFile, FaultyFilesChangeNothing) {
+  const std::string good = exampleConfiguration("C:\\Daten\\artikel.csv");
   auto withLine = [&](size_t index, const std::string& text) {
     Values lines = splitLines(good);
     lines[index] = text;
@@ -199,7 +199,7 @@ TEST(ImportSpecificationFile, FaultyFilesChangeNothing) {
   for (const auto& content : faulty) {
     test::writeFile(dir.file("x.sbi"), content);
     try {
-      setup.loadSpecification(dir.file("x.sbi"));
+      setup.loadConfiguration(dir.file("x.sbi"));
       ADD_FAILURE() << content;
     } catch (const ImportError& e) {
       EXPECT_STREQ(e.what(), "Dies ist keine g\xFCltige Import-Spezifikation!");
@@ -208,11 +208,11 @@ TEST(ImportSpecificationFile, FaultyFilesChangeNothing) {
     EXPECT_EQ(setup.sourceLabel(), "<keine Auswahl>");
   }
   test::writeFile(dir.file("lower.sbi"), withLine(1, "csv"));
-  EXPECT_NO_THROW(setup.loadSpecification(dir.file("lower.sbi")));
+  EXPECT_NO_THROW(setup.loadConfiguration(dir.file("lower.sbi")));
   EXPECT_EQ(setup.sourceKind(), "CSV");
 }
 
-TEST(ImportSpecificationFile, ExpressionWithLineBreakIsRefused) {
+TEST(ImportConfigurationFile, ExpressionWithLineBreakIsRefused) {
   test::TempDir dir;
   TextImportSettings settings;
   ImportSetup setup(settings);
@@ -223,7 +223,7 @@ TEST(ImportSpecificationFile, ExpressionWithLineBreakIsRefused) {
   setup.assignments.MakeZuordnung(AssignmentSide::Target, "Preis");
   ASSERT_TRUE(setup.assignments.setRowExpression(0, "A+\r\nB", noLine));
   try {
-    setup.saveSpecification(dir.file("a.sbi"));
+    setup.saveConfiguration(dir.file("a.sbi"));
     FAIL();
   } catch (const ImportError& e) {
     EXPECT_NE(std::string(e.what()).find("Zuordnung 1"), std::string::npos) << e.what();

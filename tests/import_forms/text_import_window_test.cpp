@@ -1,5 +1,5 @@
 // The text import through its windows: source kind and file, the text settings window,
-// the assignment rows and their rules, expressions, specification files, and runs into
+// the assignment rows and their rules, expressions, configuration files, and runs into
 // the real catalogue tables, stopped or ended by a bad value.
 #include <QAction>
 #include <QCheckBox>
@@ -374,7 +374,7 @@ TEST_F(TextImportWindowTest, FaultyExpressionKeepsTheRowAndAGoodOneIsImported) {
   EXPECT_EQ(articles("ItemNumber"), "A1|A2");
 }
 
-TEST_F(TextImportWindowTest, SpecificationSavedAndLoadedThroughTheButtons) {
+TEST_F(TextImportWindowTest, ConfigurationSavedAndLoadedThroughTheButtons) {
   openWindow();
   chooseKind("CSV");
   chooseFile("artikel.csv", "Nr;Name;Preis\r\nA1;Kabel;2\r\n");
@@ -415,7 +415,7 @@ TEST_F(TextImportWindowTest, SpecificationSavedAndLoadedThroughTheButtons) {
   EXPECT_EQ(form()->setup().settings().delimiter(), ";");
   EXPECT_EQ(form()->setup().settings().columnNames(), std::vector<std::string>({"Nr", "Name", "Preis"}));
 
-  // A file that is no specification changes nothing.
+  // A file that is no configuration changes nothing.
   test::writeFile(dir.file("falsch.sbi"), "Katalyx 2 Pro Import-Spezifikation \r\nCSV\r\n");
   messages.fileAnswers = {dir.file("falsch.sbi")};
   messages.log.clear();

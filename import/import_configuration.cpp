@@ -1,4 +1,4 @@
-#include "import/import_specification.h"
+#include "import/import_configuration.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -10,11 +10,11 @@
 
 namespace quarvel {
 
-const char* const ImportSpecificationHeader = "Katalyx 2 Pro Import-Spezifikation";
+const char* const ImportConfigurationHeader = "Katalyx 2 Pro Import-Spezifikation";
 
 namespace {
 
-constexpr std::uintmax_t MaxSpecificationSize = 16 * 1024 * 1024;
+constexpr std::uintmax_t MaxConfigurationSize = 16 * 1024 * 1024;
 
 bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -28,11 +28,11 @@ void addList(std::string& out, const std::vector<std::string>& list) {
   for (const auto& entry : list) addLine(out, entry);
 }
 
-[[noreturn]] void notASpecification() { throw ImportError(de("Dies ist keine gültige Import-Spezifikation!")); }
+[[noreturn]] void notAConfiguration() { throw ImportError(de("Dies ist keine gültige Import-Spezifikation!")); }
 
 }  // namespace
 
-std::string FormatImportSpecification(const ImportSpecification& s) {
+std::string FormatImportConfiguration(const ImportConfiguration& s) {
   for (size_t row = 0; row < s.lbImportZuord.size(); ++row) {
     const bool broken = hasLineBreak(s.lbImportZuord[row]) ||
                         (row < s.lbKatalogZuord.size() && hasLineBreak(s.lbKatalogZuord[row])) ||
@@ -52,7 +52,7 @@ std::string FormatImportSpecification(const ImportSpecification& s) {
         throw ImportError(de("Der Eintrag ") + entry + de(" enthält einen Zeilenumbruch und kann nicht gesichert werden."));
 
   std::string out;
-  addLine(out, ImportSpecificationHeader);
+  addLine(out, ImportConfigurationHeader);
   addLine(out, s.sourceKind);
   addLine(out, s.sourceFile);
   addLine(out, s.sourceLabel);
@@ -65,30 +65,30 @@ std::string FormatImportSpecification(const ImportSpecification& s) {
   return out;
 }
 
-void WriteImportSpecification(const std::string& path, const ImportSpecification& specification) {
-  const std::string content = FormatImportSpecification(specification);
+void WriteImportConfiguration(const std::string& path, const ImportConfiguration& configuration) {
+  const std::string content = FormatImportConfiguration(configuration);
   if (!writeFileAtomically(path, content))
     throw ImportError(de("Die Datei ") + utf8ToCp1252(path) + de(" kann nicht geschrieben werden."));
 }
 
-ImportSpecification ParseImportSpecification(const std::string& content) {
+ImportConfiguration ParseImportConfiguration(const std::string& content) {
   const std::vector<std::string> lines = splitLines(content);
   size_t next = 0;
   auto line = [&]() -> const std::string& {
-    if (next >= lines.size()) notASpecification();
+    if (next >= lines.size()) notAConfiguration();
     return lines[next++];
   };
   auto list = [&](std::vector<std::string>& entries) {
     const auto count = parseInt(line());
-    if (!count || *count < 0 || static_cast<unsigned long long>(*count) > lines.size() - next) notASpecification();
+    if (!count || *count < 0 || static_cast<unsigned long long>(*count) > lines.size() - next) notAConfiguration();
     entries.assign(lines.begin() + static_cast<std::ptrdiff_t>(next),
                    lines.begin() + static_cast<std::ptrdiff_t>(next + static_cast<size_t>(*count)));
     next += static_cast<size_t>(*count);
   };
-  ImportSpecification s;
-  if (line() != ImportSpecificationHeader) notASpecification();
+  ImportConfiguration s;
+  if (line() != ImportConfigurationHeader) notAConfiguration();
   s.sourceKind = line();
-  if (!sameText(s.sourceKind, "TEXT") && !sameText(s.sourceKind, "CSV")) notASpecification();
+  if (!sameText(s.sourceKind, "TEXT") && !sameText(s.sourceKind, "CSV")) notAConfiguration();
   s.sourceFile = line();
   s.sourceLabel = line();
   s.delimiter = line();
@@ -98,20 +98,20 @@ ImportSpecification ParseImportSpecification(const std::string& content) {
   list(s.lboxZuordnungen);
   list(s.lbKatalog);
   if (s.lbKatalogZuord.size() != s.lbImportZuord.size() || s.lboxZuordnungen.size() != s.lbImportZuord.size())
-    notASpecification();
+    notAConfiguration();
   return s;
 }
 
-ImportSpecification ReadImportSpecification(const std::string& path) {
+ImportConfiguration ReadImportConfiguration(const std::string& path) {
   if (folderExists(path)) throw ImportError(fileErrorMessage(path, EISDIR));
   if (!fileExists(path)) throw ImportError(fileErrorMessage(path, ENOENT));
-  // A specification is a few kilobytes; a large file picked by mistake is not read whole.
+  // A configuration is a few kilobytes; a large file picked by mistake is not read whole.
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > MaxSpecificationSize) notASpecification();
+  if (!ec && size > MaxConfigurationSize) notAConfiguration();
   std::string content;
   if (!readFileBytes(path, content)) throw ImportError(fileErrorMessage(path, EACCES));
-  return ParseImportSpecification(content);
+  return ParseImportConfiguration(content);
 }
 
 }  // namespace quarvel
