@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -28,46 +32,50 @@ constexpr int kMkdExists = 550;
 // Lets the event loop dispatch what is queued: socket, timer and window events.
 void handlePendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void handleEventsFor(int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (clock.elapsed() < milliseconds) QThread::msleep(1);
-  } while (clock.elapsed() < milliseconds);
-}
-
 struct LocalFolder {
   std::vector<std::string> files;    // directly in the folder, sorted by name
+  std::vector<std::int64_t> sizes;   // of `files`, when asked for (0 when unreadable)
   std::set<std::string> subfolders;  // never sent, never deleted on the server
   bool exists = false;
 };
 
-LocalFolder listLocalFolder(const std::string& folder) {
+// The entries' types come with the listing; only sizes, links and unknown types need a
+// stat, relative to the open folder rather than by full path.
+LocalFolder listLocalFolder(const std::string& folder, bool withSizes = false) {
   LocalFolder out;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  if (ec) return out;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return out;
   out.exists = true;
-  for (; it != end; it.increment(ec)) {
-    if (ec) break;
-    const std::string name = it->path().filename().string();
-    std::error_code typeError;
-    if (it->is_directory(typeError)) out.subfolders.insert(name);
-    else out.files.push_back(name);
+  const int fd = ::dirfd(dir);
+  std::vector<std::pair<std::string, std::int64_t>> files;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    std::int64_t size = 0;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK || (withSizes && entry->d_type == DT_REG)) {
+      struct stat st {};
+      if (::fstatat(fd, entry->d_name, &st, 0) == 0) {
+        isFolder = S_ISDIR(st.st_mode);
+        size = st.st_size;
+      }
+    }
+    if (isFolder) out.subfolders.emplace(name);
+    else files.emplace_back(name, size);
   }
-  std::sort(out.files.begin(), out.files.end());
+  ::closedir(dir);
+  std::sort(files.begin(), files.end());
+  out.files.reserve(files.size());
+  for (auto& [name, size] : files) {
+    out.files.push_back(std::move(name));
+    if (withSizes) out.sizes.push_back(size);
+  }
   return out;
 }
 
 std::int64_t sizeOfFiles(const std::string& folder) {
-  std::int64_t total = 0;
-  for (const auto& name : listLocalFolder(folder).files) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(folder + name, ec);
-    if (!ec) total += static_cast<std::int64_t>(size);
-  }
-  return total;
+  const LocalFolder local = listLocalFolder(folder, true);
+  return std::accumulate(local.sizes.begin(), local.sizes.end(), std::int64_t{0});
 }
 
 // A name from a server listing reduced to the name in the folder; empty for "." and "..".
@@ -80,6 +88,15 @@ std::string listedName(std::string line) {
 }
 
 }  // namespace
+
+void handleEventsFor(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (clock.elapsed() < milliseconds) QThread::msleep(1);
+  } while (clock.elapsed() < milliseconds);
+}
 
 PublishFolders publishFoldersOf(const AppFolders& f) {
   PublishFolders out;
@@ -285,7 +302,7 @@ PublishRun::Outcome PublishRun::start(const Options& options) {
   retries_.clear();
   connected_ = requestDone_ = loginFailed_ = cancelled_ = userCancelled_ = greeted_ = false;
 
-  handleEventsFor(100);
+  view_.startPause();
   if (options_.killAll &&
       messages().ask("Sollen wirklich alle Dateien, die auf dem Server in den Verzeichnissen des Shops gespeichert "
                      "sind, gelöscht werden?",
@@ -382,11 +399,7 @@ void PublishRun::uploadFolder(const std::string& folder) {
     // Files sent now would land in another folder and be recorded for this one.
     protocol("Fehler: Verzeichnis " + currentPath_ + " kann nicht betreten werden, seine Dateien werden nicht gesendet");
     const auto files = listLocalFolder(folder).files;
-    for (const auto& name : files) {
-      std::error_code ec;
-      const auto size = std::filesystem::file_size(folder + name, ec);
-      if (!ec) bytesProcessed_ += static_cast<std::int64_t>(size);
-    }
+    bytesProcessed_ += sizeOfFiles(folder);
     counts_.failed += static_cast<int>(files.size());
     view_.processedKiloBytesChanged(kiloBytesText(bytesProcessed_));
     view_.progressChanged(bytesProcessed_, bytesTotal_);

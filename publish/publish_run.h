@@ -110,9 +110,15 @@ class PublishRunView {
   // The password window; false when it was not closed with "Ok".
   virtual bool askPassword(std::string& password) { (void)password; return false; }
   virtual TrustAnswer askTrust(const CertificateQuestion& question) { (void)question; return TrustAnswer::Cancel; }
+  // Before a run starts, the window lets its pending events be handled for 100 ms; without
+  // a window there is nothing to wait for.
+  virtual void startPause() {}
   // After "Keine Verbindung zum Host": the window waits 4 seconds before it closes.
   virtual void noConnectionPause() {}
 };
+
+// Lets the event loop dispatch socket, timer and window events for this long.
+void handleEventsFor(int milliseconds);
 
 class PublishRun : public QObject {
   Q_OBJECT

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace quarvel {
 
@@ -32,6 +33,8 @@ extern const char* const kUploadLogResetQuestion;
 class UploadLog {
  public:
   // `table` is the open FTPLog table of the data module; the log reads it in idxFilename order.
+  // The object answers from a copy of the table taken at its first question, so it lives for
+  // one run or command, and nothing else writes the table meanwhile.
   explicit UploadLog(Table& table);
 
   // True when an entry with this key exists with exactly this checksum and size.
@@ -51,7 +54,7 @@ class UploadLog {
   void Clear();
   // True when an entry with this key exists.
   bool Knows(const std::string& site, const std::string& path, const std::string& fileName) {
-    return locate(site, path, fileName);
+    return findEntry(site, path, fileName) != nullptr;
   }
   // True when BeginRun would empty the log for this host (it changes nothing itself).
   bool IsOtherSite(const std::string& hostName);
@@ -65,10 +68,19 @@ class UploadLog {
   bool ResetWithConfirmation();
 
  private:
+  struct Entry {
+    long long crc = 0;
+    long long size = 0;
+  };
+  static std::string foldedKey(const std::string& site, const std::string& path, const std::string& fileName);
+  // The entry of a key, from a copy of the table read at the first question and kept up to
+  // date by this object's writes; nullptr when there is none.
+  Entry* findEntry(const std::string& site, const std::string& path, const std::string& fileName);
   bool locate(const std::string& site, const std::string& path, const std::string& fileName);
   bool fitsFields(const std::string& site, const std::string& path, const std::string& fileName) const;
 
   Table& table_;
+  std::optional<std::unordered_map<std::string, Entry>> entries_;
 };
 
 }  // namespace quarvel

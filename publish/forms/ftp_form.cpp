@@ -3,14 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "core/qt_text.h"
@@ -238,13 +236,8 @@ TrustAnswer TFTPForm::askTrust(const CertificateQuestion& q) {
   return TrustAnswer::Cancel;
 }
 
-void TFTPForm::noConnectionPause() {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < noConnectionPauseMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-}
+void TFTPForm::startPause() { handleEventsFor(100); }
+
+void TFTPForm::noConnectionPause() { handleEventsFor(noConnectionPauseMs); }
 
 }  // namespace quarvel

@@ -69,6 +69,7 @@ class TFTPForm : public QDialog, public PublishRunView {
   bool askPassword(std::string& password) override;
   // "Diesem Zertifikat vertrauen?" with the certificate's fingerprint, subject and validity.
   TrustAnswer askTrust(const CertificateQuestion& question) override;
+  void startPause() override;
   void noConnectionPause() override;
 
  public slots:
