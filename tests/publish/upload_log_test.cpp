@@ -108,6 +108,14 @@ TEST_F(UploadLogTest, RecordUpdatesTheEntryOfItsKeyAndPersists) {
   // The first spelling of the key stays.
   tdm->FTPLog.first();
   EXPECT_EQ(tdm->FTPLog["Site"].asString(), "host");
+  // The answers follow this object's own removals and writes.
+  EXPECT_TRUE(log->Remove("Host", "/", "Index.html"));
+  EXPECT_FALSE(log->Knows("host", "/", "index.html"));
+  EXPECT_FALSE(log->IsUnchanged("host", "/", "index.html", 2, 20));
+  EXPECT_FALSE(log->Remove("host", "/", "index.html"));
+  log->Record("host", "/", "index.html", 4, 40);
+  EXPECT_TRUE(log->IsUnchanged("host", "/", "index.html", 4, 40));
+  EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(UploadLogTest, EmptyFileIsSkippedAfterItsUploadUntilInvalidated) {
