@@ -178,6 +178,18 @@ void bindValue(sqlite3_stmt* stmt, int index, const Value& v) {
   }
 }
 
+// As bindValue, for values that stay in place until the statement has run: SQLite reads
+// them where they are instead of copying each. `converted` holds a non-ASCII text's UTF-8.
+void bindInPlace(sqlite3_stmt* stmt, int index, const Value& v, std::string& converted) {
+  if (v.kind != Value::Kind::Text) return bindValue(stmt, index, v);
+  const std::string* text = &v.text;
+  if (!isAscii(v.text)) {
+    cp1252ToUtf8(v.text, converted);
+    text = &converted;
+  }
+  sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+}
+
 void bindAll(sqlite3_stmt* stmt, const std::vector<Value>& params) {
   for (size_t i = 0; i < params.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, params[i]);
 }
@@ -185,6 +197,17 @@ void bindAll(sqlite3_stmt* stmt, const std::vector<Value>& params) {
 }  // namespace
 
 // ---- creating tables --------------------------------------------------------------
+
+namespace {
+
+bool isRowidIndex(const TableDef& def, const IndexDef& index) {
+  if (!index.primary || index.fields.size() != 1) return false;
+  return std::any_of(def.fields.begin(), def.fields.end(), [&](const FieldDef& f) {
+    return f.type == FieldType::AutoInc && sameText(f.name, index.fields[0]);
+  });
+}
+
+}  // namespace
 
 void createTableFile(const std::string& folder, const TableDef& def) {
   const std::string path = withTrailingSeparator(folder) + def.fileName;
@@ -223,7 +246,12 @@ void createTableFile(const std::string& folder, const TableDef& def) {
                                    [&](const FieldDef& f) { return f.name == index.fields[i]; });
       if (index.caseInsensitive && it != def.fields.end() && isTextType(it->type)) sql += " COLLATE NOCASE";
     }
-    sql += ");";
+    sql += ")";
+    // The key of an auto-increment primary index is the rowid itself, unique and in order
+    // already. Its index keeps the definition but holds no rows, so no insert pays for a
+    // second copy of the key and its uniqueness check.
+    if (isRowidIndex(def, index)) sql += " WHERE 0";
+    sql += ";";
   }
   sql += "COMMIT;";
   char* msg = nullptr;
@@ -565,9 +593,7 @@ void Table::readSchema() {
     indexes_.push_back(index);
   }
   dirty_.assign(fields_.size(), false);
-  insertSql_[0].clear();
-  insertSql_[1].clear();
-  insertStmt_[0] = insertStmt_[1] = nullptr;
+  insertStmts_.clear();
   int wanted = -1;
   for (size_t i = 0; i < indexes_.size(); ++i)
     if (!wantedIndex_.empty() && sameText(indexes_[i].name, wantedIndex_)) wanted = static_cast<int>(i);
@@ -1381,29 +1407,42 @@ void Table::post() {
   Bookmark rowid = editBuffer_.rowid;
   if (state_ == State::Insert) {
     const bool numbered = autoIncField_ >= 0 && editBuffer_.values[static_cast<size_t>(autoIncField_)].isNull();
-    std::string& sql = insertSql_[numbered ? 1 : 0];
-    if (!insertStmt_[numbered ? 1 : 0]) {
+    // Only fields with a value, and keys (stored as '' or 0 when empty), are named: the rest
+    // are NULL anyway, and a wide table's insert then does not carry every empty field.
+    const bool narrow = fields_.size() <= 64;
+    auto named = [&](size_t i) {
+      if (numbered && static_cast<int>(i) == autoIncField_) return false;
+      return !narrow || keyNotNull_[i] || !editBuffer_.values[i].isNull();
+    };
+    std::uint64_t shape = narrow ? 0 : (numbered ? ~std::uint64_t{0} : ~std::uint64_t{1});
+    if (narrow)
+      for (size_t i = 0; i < fields_.size(); ++i)
+        if (named(i)) shape |= std::uint64_t{1} << i;
+    // The statements stay prepared with the connection; looking one up by its text costs
+    // more than the insert's own binding.
+    auto [entry, added] = insertStmts_.try_emplace(shape, nullptr);
+    if (added) {
       std::string cols, marks;
       for (size_t i = 0; i < fields_.size(); ++i) {
-        if (numbered && static_cast<int>(i) == autoIncField_) continue;
+        if (!named(i)) continue;
         cols += (cols.empty() ? "" : ", ") + quoteName(fields_[i].name);
         marks += marks.empty() ? "?" : ", ?";
       }
-      if (sql.empty()) sql = "INSERT INTO " + quoteName(tableName_) + " (" + cols + ") VALUES (" + marks + ")";
-      insertStmt_[numbered ? 1 : 0] = conn_->prepare(sql);
+      entry->second = conn_->prepare(cols.empty() ? "INSERT INTO " + quoteName(tableName_) + " DEFAULT VALUES"
+                                                  : "INSERT INTO " + quoteName(tableName_) + " (" + cols +
+                                                        ") VALUES (" + marks + ")");
     }
-    // The statement stays prepared with the connection; looking it up by its text costs
-    // more than the insert's own binding.
-    sqlite3_stmt* stmt = insertStmt_[numbered ? 1 : 0];
+    sqlite3_stmt* stmt = entry->second;
+    insertText_.resize(fields_.size());
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
     int param = 1;
     for (size_t i = 0; i < fields_.size(); ++i) {
-      if (numbered && static_cast<int>(i) == autoIncField_) continue;
+      if (!named(i)) continue;
       const Value& v = editBuffer_.values[i];
-      // Parameters are NULL after clearing; empty keys are stored as '' or 0.
-      if (!v.isNull()) bindValue(stmt, param, v);
-      else if (keyNotNull_[i]) bindValue(stmt, param, isTextType(fields_[i].type) ? Value::fromText("") : Value::fromInt(0));
+      if (!v.isNull()) bindInPlace(stmt, param, v, insertText_[i]);
+      else if (keyNotNull_[i] && isTextType(fields_[i].type)) sqlite3_bind_text(stmt, param, "", 0, SQLITE_STATIC);
+      else if (keyNotNull_[i]) sqlite3_bind_int64(stmt, param, 0);
+      else sqlite3_bind_null(stmt, param);
       ++param;
     }
     const int rc = sqlite3_step(stmt);

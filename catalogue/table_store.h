@@ -358,8 +358,9 @@ class Table {
   int disableCount_ = 0;
   bool pendingNotify_ = false;
   std::vector<bool> dirty_;  // fields changed in the edit buffer
-  std::string insertSql_[2];  // without / with a store-numbered key
-  sqlite3_stmt* insertStmt_[2] = {nullptr, nullptr};  // owned by the connection
+  // Insert statements by the fields they name (a bit per field); owned by the connection.
+  std::unordered_map<std::uint64_t, sqlite3_stmt*> insertStmts_;
+  std::vector<std::string> insertText_;  // UTF-8 of non-ASCII texts while they are inserted
 };
 
 // Batches the posts of bulk work (import, renumbering, emptying) into few transactions.

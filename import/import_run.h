@@ -54,7 +54,7 @@ struct ImportRunOptions {
   // message log, without a message box.
   bool failuresToLogOnly = false;
   // Posts between two commits.
-  int commitEvery = 5000;
+  int commitEvery = 20000;
 };
 
 struct ImportRunResult {
