@@ -35,6 +35,7 @@
 namespace fs = std::filesystem;
 using namespace quarvel;
 using Clock = std::chrono::steady_clock;
+constexpr int kRepeats = 3;
 
 namespace {
 
@@ -219,6 +220,9 @@ OurRun buildOurs(const std::string& scratch, const std::string& templatePath) {
 
   OurRun run;
   BuildLog::instance().clear();
+  // Each timed run starts from an empty shop folder with nothing left to write back.
+  fs::remove_all(folders.ShopFolder);
+  ::sync();
   const auto start = Clock::now();
   const double cpuStart = cpuSeconds(RUSAGE_SELF);
   const double systemStart = cpuSeconds(RUSAGE_SELF, true);
@@ -243,7 +247,7 @@ void printStages(const ShopBuildResult& result) {
 
 // Hugo: one section per group (with its articles' table on the list page), one page per
 // article, and the start page, from content files written from the same data.
-double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok, double& cpu) {
+double buildHugo(int top, int sub, int perGroup, int repeats, FolderSize& html, bool& ok, double& cpu) {
   const auto groups = makeCatalogue(top, sub, perGroup);
   const std::string site = freshFolder("quarvel-bench-hugo");
   writeText(site + "config.toml",
@@ -288,14 +292,23 @@ double buildHugo(int top, int sub, int perGroup, FolderSize& html, bool& ok, dou
                                                      "\"\nprice: " + std::to_string(a.price) + "\ntext: \"" +
                                                      utf8(a.text) + "\"\n---\n" + utf8(a.text + " " + a.text) + "\n");
   }
-  const auto start = Clock::now();
-  const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
-  const std::string cmd = "cd '" + site + "' && hugo --quiet --destination public > hugo.log 2>&1";
-  ok = std::system(cmd.c_str()) == 0;
-  const double seconds = secondsSince(start);
-  cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuStart;
+  // The median of `repeats` runs, each into an empty output folder after a sync, as ours.
+  std::vector<std::pair<double, double>> runs;  // seconds, CPU seconds
+  ok = true;
+  for (int i = 0; i < repeats && ok; ++i) {
+    fs::remove_all(site + "public");
+    ::sync();
+    const auto start = Clock::now();
+    const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
+    const std::string cmd = "cd '" + site + "' && hugo --quiet --destination public > hugo.log 2>&1";
+    ok = std::system(cmd.c_str()) == 0;
+    runs.emplace_back(secondsSince(start), cpuSeconds(RUSAGE_CHILDREN) - cpuStart);
+  }
+  std::sort(runs.begin(), runs.end());
+  const auto& median = runs[runs.size() / 2];
+  cpu = median.second;
   html = ok ? sizeOf(site + "public/", ".html") : FolderSize{};
-  return seconds;
+  return median.first;
 }
 
 // The build alone, in a process of its own (opening the tables included).
@@ -339,7 +352,11 @@ int main(int argc, char** argv) {
               top * sub * per, top * sub, top, sub, top, label.c_str());
 
   const double fill = fillCatalogue(scratch, top, sub, per);
-  const OurRun ours = buildOurs(scratch, templatePath);
+  // The median of three runs on each side: one run swings with the machine's other work.
+  std::vector<OurRun> ourRuns;
+  for (int i = 0; i < kRepeats; ++i) ourRuns.push_back(buildOurs(scratch, templatePath));
+  std::sort(ourRuns.begin(), ourRuns.end(), [](const OurRun& a, const OurRun& b) { return a.seconds < b.seconds; });
+  const OurRun& ours = ourRuns[ourRuns.size() / 2];
   if (ours.result.cancelled()) {
     std::printf("our build was cancelled; BuildLog:\n");
     for (const auto& l : BuildLog::instance().lines()) std::printf("  %s\n", l.c_str());
@@ -356,7 +373,7 @@ int main(int argc, char** argv) {
     FolderSize hugoHtml;
     bool ok = false;
     double hugoCpu = 0;
-    const double hugoSeconds = buildHugo(top, sub, per, hugoHtml, ok, hugoCpu);
+    const double hugoSeconds = buildHugo(top, sub, per, kRepeats, hugoHtml, ok, hugoCpu);
     if (!ok) {
       std::printf("  hugo: failed (is Debian's hugo installed? see %s)\n", "/tmp/quarvel-bench-hugo/hugo.log");
     } else {
