@@ -148,6 +148,15 @@ TEST_F(ImportTest, MatchingModes) {
   rewriteSource("Nr;Gruppe;Name;Preis\r\n9;B;Zwei;7\r\n");
   run(ArticleMatching::GroupAndDescription);  // another group: a new article
   EXPECT_EQ(articles().size(), 6u);
+
+  // A key written earlier in the same run, and a stored key with an umlaut, are matched.
+  rewriteSource("Nr;Gruppe;Name;Preis\r\n\xC4" "1;B;Neu;1\r\n\xC4" "1;B;Neu;4\r\n");
+  run(ArticleMatching::GroupAndItemNumber, ExistingArticles::Overwrite);
+  EXPECT_EQ(articles().size(), 7u);
+  rewriteSource("Nr;Gruppe;Name;Preis\r\n\xC4" "1;B;Neu;8\r\n\xE4" "1;B;Neu;9\r\n");
+  run(ArticleMatching::GroupAndItemNumber, ExistingArticles::Overwrite);
+  EXPECT_EQ(column("ItemNumber"), "1 9 1 2 3 9 \xC4" "1 \xE4" "1");  // the number compares exactly
+  EXPECT_EQ(column("Price"), "5 7 1 2 3 7 8 9");
 }
 
 TEST_F(ImportTest, ItemNumberOnlyKeepsGroupAndSequence) {
