@@ -5,8 +5,8 @@
 //    per group) with the first shipped style template (resources/templates, alphabetical;
 //    the bench's own template when there is none): our pages per second against Hugo's,
 //    and the average page size of both.
-// 2. 100,000 articles in 5,000 groups (500 x 10) in a child process: time and peak
-//    resident memory (the child's ru_maxrss).
+// 2. 100,000 articles in 5,000 groups, as 50 x 100 and as 500 x 10, each in a child
+//    process: time and peak resident memory (the child's ru_maxrss).
 //
 // Run: build/bench/bench_shop_build [--own-template] [--no-hugo] [--no-large] [--keep]
 //                                    [--size TOP SUB PER]  (first catalogue; default 50 10 20)
@@ -390,21 +390,31 @@ int main(int argc, char** argv) {
     if (!keep) fs::remove_all(scratch);
     return 0;
   }
-  // The large catalogue: filled here, built in a child so that its peak memory is its own.
+  // The large catalogue in two shapes: the 10,000 one's 50 top-level groups with 100
+  // groups each, and 500 top-level groups with 10 each, whose main navigation makes every
+  // page of a template that lists the top-level groups on each page far longer. Each is
+  // filled here and built in a child, so that its peak memory is its own.
   const std::string largeFolder = freshFolder("quarvel-bench-shop-large");
-  std::printf("Shop build, 100,000 articles in 5,000 groups (500 x 10, plus the 500 top-level groups)\n");
-  std::printf("  catalogue filled in %.2f s (not timed)\n", fillCatalogue(largeFolder, 500, 10, 20));
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl("/proc/self/exe", argv[0], "--large-child", largeFolder.c_str(), templatePath.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  std::printf("  peak resident memory of the build: %.0f MiB (goal < 500)\n",
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  for (const auto& [largeTop, largeSub] : {std::pair{50, 100}, std::pair{500, 10}}) {
+    fs::remove_all(largeFolder);
+    fs::create_directories(largeFolder);
+    std::printf("Shop build, 100,000 articles in 5,000 groups (%d x %d, plus the %d top-level groups)\n", largeTop,
+                largeSub, largeTop);
+    std::printf("  catalogue filled in %.2f s (not timed)\n", fillCatalogue(largeFolder, largeTop, largeSub, 20));
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/proc/self/exe", argv[0], "--large-child", largeFolder.c_str(), templatePath.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    std::printf("  peak resident memory of the build: %.0f MiB (goal < 500)\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
+  }
   if (!keep) {
     fs::remove_all(scratch);
     fs::remove_all(largeFolder);
