@@ -43,10 +43,10 @@ void SnapshotRows::read(Table& table, const std::vector<std::string>& fieldNames
     fields.push_back(f);
     defs_.push_back(table.fieldDefs()[static_cast<size_t>(f)]);
   }
-  table.scanView(fields, false, [&](Table::Bookmark rowid, const std::vector<Value>& values) {
+  table.scanView(fields, false, [&](Table::Bookmark rowid, std::vector<Value>& values) {
     byRowid_.emplace(rowid, rowids_.size());
     rowids_.push_back(rowid);
-    values_.insert(values_.end(), values.begin(), values.end());
+    for (Value& v : values) values_.push_back(std::move(v));
   });
 }
 
