@@ -416,6 +416,8 @@ QWidget* TSettingsForm::buildFtpPage() {
   grid->addWidget(label(QStringLiteral("Port:"), protocol, port), 0, 0);
   grid->addWidget(port, 0, 1);
   grid->addWidget(checkBox("cbPassiveMode", QStringLiteral("Passive Mode verwenden"), protocol), 1, 0, 1, 2);
+  grid->addWidget(checkBox("cbUseTLS", QStringLiteral("Verschlüsselte Verbindung (FTPS) verwenden"), protocol), 2, 0,
+                  1, 2);
   grid->setColumnStretch(2, 1);
   v->addWidget(protocol);
   v->addStretch(1);

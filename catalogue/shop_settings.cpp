@@ -81,6 +81,7 @@ std::vector<ShopSettingField> makeFields() {
       {"edFTPShopDir", "Text", &S::edFTPShopDir},
       {"edFTPPort", "Text", &S::edFTPPort},
       {"cbPassiveMode", "Checked", &S::cbPassiveMode},
+      {"cbUseTLS", "Checked", &S::cbUseTLS},
       {"memoMetaTags", "Lines", &S::memoMetaTags},
       {"cbUseXMLSearch", "Checked", &S::cbUseXMLSearch},
       {"edSearchScriptURL", "Text", &S::edSearchScriptURL},
@@ -188,6 +189,13 @@ void ShopSettings::load(const IniFile& ini) {
         f.member);
   }
   if (startsWith(edFTPPasswd, "5A")) edFTPPasswd = unscramblePassword(edFTPPasswd.substr(2));
+  // Saved before FTPS was offered: that server was reached with plain FTP.
+  if (!present.empty() && !present.count(upperCase(storedPropertyKey("cbUseTLS", "Checked")))) cbUseTLS = false;
+}
+
+void keepNewFileDefaults(IniFile& ini) {
+  const std::string key = storedPropertyKey("cbUseTLS", "Checked");
+  if (!ini.hasKey(ShopSettingsSection, key)) ini.writeString(ShopSettingsSection, key, encodeStoredBool(true));
 }
 
 void ShopSettings::save(IniFile& ini, PasswordForm password) const {

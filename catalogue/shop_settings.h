@@ -99,6 +99,9 @@ struct ShopSettings {
   std::string edFTPPort = "21";
   // On by default: active mode fails behind the NAT router of nearly every shop owner.
   bool cbPassiveMode = true;
+  // FTPS. On for a new settings file; load() turns it off for a file that holds settings
+  // saved before the option existed, so that those set-ups keep plain FTP.
+  bool cbUseTLS = true;
 
   // Page "Metatags"
   std::vector<std::string> memoMetaTags;
@@ -141,11 +144,19 @@ struct ShopSettings {
   // Reads every stored setting from the section; a missing key or a check mark that
   // names neither True nor False keeps the current value. A stored password beginning
   // with "5A" is unscrambled. Nothing is read when "FormVersion" is below 0.
+  // The exception: a section that holds settings but no cbUseTLS key was written before
+  // FTPS existed, and gives cbUseTLS off.
   void load(const IniFile& ini);
   // Writes every stored setting (not the window placement). Throws std::runtime_error
   // with a German message when the file cannot be written.
   void save(IniFile& ini, PasswordForm password) const;
 };
+
+// After the first single setting went into a settings file whose section held none:
+// writes the settings whose default depends on the file being new (cbUseTLS on) unless
+// they are there, so that the one key does not make the file look like one from before
+// those settings.
+void keepNewFileDefaults(IniFile& ini);
 
 // One stored setting: its control, the stored property and where it lives.
 struct ShopSettingField {

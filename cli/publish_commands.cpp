@@ -119,14 +119,15 @@ int withSession(const FtpOptions& o, const std::function<bool(TFtpClient&)>& bod
 // ---- publish ---------------------------------------------------------------------
 
 constexpr const char* kPublishUsage =
-    "publish [--all] [--kill-all] [--clean-up] [--no-build] [--dry-run] [--password-stdin] [--quiet]";
+    "publish [--all] [--kill-all] [--clean-up] [--no-build] [--dry-run] [--password-stdin] "
+    "[--trust-fingerprint SHA256] [--quiet]";
 
 std::string outputLine(const std::string& line) { return protocolLine(line); }
 
 // The run's protocol on standard output, line by line as the protocol window shows it.
 class PrintingView : public PublishRunView {
  public:
-  explicit PrintingView(bool quiet) : quiet_(quiet) {}
+  PrintingView(bool quiet, bool fingerprintGiven) : quiet_(quiet), fingerprintGiven_(fingerprintGiven) {}
   void protocolLine(const std::string& line) override {
     if (quiet_) return;
     std::printf("%s\n", outputLine(line).c_str());
@@ -134,9 +135,30 @@ class PrintingView : public PublishRunView {
   }
   // The password comes from the settings or standard input: nobody is there to ask.
   bool askPassword(std::string&) override { return false; }
+  // Nobody is there to look at a certificate either: only --trust-fingerprint (or a
+  // fingerprint the program was told to trust always) lets it pass.
+  TrustAnswer askTrust(const CertificateQuestion& q) override {
+    // The question's texts are Windows-1252, this file's literals UTF-8.
+    const std::string host = cp1252ToUtf8(q.host);
+    std::string text;
+    if (fingerprintGiven_)
+      text = "Der mit --trust-fingerprint angegebene Fingerabdruck passt nicht zum Zertifikat des Servers " + host + ".";
+    else if (q.changed)
+      text = "Das Zertifikat des Servers " + host + " hat sich geändert, seit Sie ihm zuletzt vertraut haben.";
+    else
+      text = "Der Server " + host + " legt ein Zertifikat vor, dem das System nicht vertraut.";
+    text += "\nInhaber: " + cp1252ToUtf8(q.subject) + "\nGültig: " + cp1252ToUtf8(q.validity) +
+            "\nSHA-256: " + q.fingerprint +
+            "\nDie Verbindung wird nicht aufgebaut. Wenn Sie geprüft haben, dass es das Zertifikat Ihres Servers ist, "
+            "geben Sie es an mit: --trust-fingerprint " + q.fingerprint;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    return TrustAnswer::Cancel;
+  }
 
  private:
   bool quiet_;
+  bool fingerprintGiven_;
 };
 
 // Messages of the run: information on standard output, warnings and errors on standard
@@ -156,8 +178,18 @@ class PrintingMessages : public MessageSink {
 int publish(const std::vector<std::string>& args) {
   PublishRun::Options options;
   bool build = true, passwordFromStdin = false, quiet = false, dryRun = false;
-  for (const auto& a : args) {
-    if (a == "--all") options.allFiles = true;
+  std::string fingerprint;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--trust-fingerprint" && i + 1 < args.size()) {
+      const auto parsed = parseSha256Fingerprint(args[++i]);
+      if (!parsed) {
+        std::fprintf(stderr, "\"%s\" ist kein SHA-256-Fingerabdruck (64 Hexadezimalziffern, mit oder ohne "
+                             "Doppelpunkte).\n", args[i].c_str());
+        return 2;
+      }
+      fingerprint = *parsed;
+    } else if (a == "--all") options.allFiles = true;
     else if (a == "--clean-up") options.cleanUp = true;
     else if (a == "--dry-run") dryRun = true;
     else if (a == "--kill-all") options.killAll = true;
@@ -174,7 +206,7 @@ int publish(const std::vector<std::string>& args) {
   ScopedMessageSink sink(&printing);
 
   AppFolders folders = appFolders();
-  const IniFile ini(folders.SettingsFile);
+  IniFile ini(folders.SettingsFile);
   // The choice the program stored with the main window's values.
   folders.TemplatePath = ini.readString("TCatalogueForm", "TemplatePath", "");
   ShopSettings settings;
@@ -185,6 +217,7 @@ int publish(const std::vector<std::string>& args) {
     return 1;
   }
   PublishTarget target = publishTargetOf(settings);
+  if (!fingerprint.empty()) target.trustedFingerprint = fingerprint;
   if (passwordFromStdin) std::getline(std::cin, target.password);
   if (target.password.empty()) {
     std::fprintf(stderr, "Kein FTP-Passwort: in den Einstellungen ist keines gespeichert, "
@@ -205,8 +238,9 @@ int publish(const std::vector<std::string>& args) {
     }
     TFtpClient client;
     UploadLog log(tdm.FTPLog);
-    PrintingView view(quiet);
-    PublishRun run(client, log, target, publishFoldersOf(folders), view);
+    PrintingView view(quiet, !fingerprint.empty());
+    // The settings give the fingerprints trusted always in the FTP window.
+    PublishRun run(client, log, target, publishFoldersOf(folders), view, &ini);
     if (dryRun) {
       // Logs in and compares with the upload log only: nothing is sent, created or deleted.
       const auto preview = run.preview(options);
@@ -238,7 +272,8 @@ void registerCommands_publish() {
                    "erzeugt den Onlineshop und veröffentlicht ihn mit den FTP-Einstellungen (nur geänderte "
                    "Dateien; --all alle, --kill-all löscht vorher die Dateien auf dem Server, --clean-up löscht danach "
                    "Dateien auf dem Server, die nicht mehr zum Shop gehören, --no-build sendet den Shop-Ordner, wie "
-                   "er ist, --dry-run zeigt nur, was gesendet würde)",
+                   "er ist, --dry-run zeigt nur, was gesendet würde; bei FTPS wird ein Zertifikat, dem das System nicht "
+                   "vertraut, nur mit --trust-fingerprint und seinem SHA-256-Fingerabdruck angenommen)",
                    publish});
   registerCommand({"ftp-put", std::string("ftp-put ") + kConnectionUsage + " DATEI...",
                    "sendet Dateien per FTP in den Ordner --dir (Passwort als erste Zeile der Standardeingabe)",

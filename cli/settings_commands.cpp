@@ -91,7 +91,8 @@ int setShopSetting(const ShopSettingField& f, const std::vector<std::string>& ut
   IniFile ini(appFolders().SettingsFile);
   const std::string section = ShopSettingsSection;
   const std::string key = storedPropertyKey(f.control, f.property);
-  return std::visit(
+  const bool newFile = ini.keys(section).empty();
+  const int result = std::visit(
       [&](auto member) -> int {
         using M = decltype(member);
         if constexpr (std::is_same_v<M, std::string ShopSettings::*>) {
@@ -131,6 +132,8 @@ int setShopSetting(const ShopSettingField& f, const std::vector<std::string>& ut
         return 0;
       },
       f.member);
+  if (result == 0 && newFile) keepNewFileDefaults(ini);
+  return result;
 }
 
 int setCommand(const std::vector<std::string>& args) {

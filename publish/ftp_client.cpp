@@ -941,10 +941,12 @@ void TFtpClient::onDataConnected() {
     onDataReady();
     return;
   }
-  // The handshake waits for 150/125: a server may not listen for it before (pyftpdlib
-  // in active mode drops a data connection that speaks too early).
-  if (transferAllowed_) startDataTls();
-  else if (transfer_ == Transfer::Store && step_ == Step::Stor && passive_ && !transferCommandSent_) startTransferCommand();
+  // In passive mode the server has accepted the connection, so the handshake starts with
+  // STOR instead of after its 150: one round trip less per file. In active mode it waits
+  // for 150/125: a server may not listen for it before (pyftpdlib drops a data connection
+  // that speaks too early).
+  if (passive_ || transferAllowed_) startDataTls();
+  if (transfer_ == Transfer::Store && step_ == Step::Stor && passive_ && !transferCommandSent_) startTransferCommand();
 }
 
 void TFtpClient::startDataTls() {

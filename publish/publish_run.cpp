@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <numeric>
 #include <optional>
@@ -137,6 +138,20 @@ std::string protocolLineOf(const std::string& line) {
 }
 
 bool isSubdirectory(const std::string& shopDir) { return !shopDir.empty() && shopDir != "/"; }
+
+std::optional<std::string> parseSha256Fingerprint(std::string_view text) {
+  if (const auto equals = text.rfind('='); equals != std::string_view::npos) text = text.substr(equals + 1);
+  std::string hex;
+  for (const char c : text) {
+    if (c == ':' || c == ' ' || c == '\t') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    hex.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  if (hex.size() != 64) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) out += (i ? ":" : "") + hex.substr(i, 2);
+  return out;
+}
 
 std::string storedFingerprint(const IniFile& ini, const std::string& host) {
   return ini.readString(kFingerprintSection, "Certificate_" + lowerCase(host), "");

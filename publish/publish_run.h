@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarvel {
@@ -75,6 +76,11 @@ struct CertificateQuestion {
   bool changed = false;  // another certificate was trusted for this host before
 };
 enum class TrustAnswer { Once, Always, Cancel };
+
+// A SHA-256 fingerprint as a user may paste it: hex with or without ":" (or blanks), any
+// case, also openssl's "sha256 Fingerprint=AB:..." line. Gives hex pairs in capitals
+// joined by ":", or nothing when the text is no SHA-256 fingerprint.
+std::optional<std::string> parseSha256Fingerprint(std::string_view text);
 
 // Certificates trusted for good, per host, in the settings file (section "TFTPForm").
 std::string storedFingerprint(const IniFile& ini, const std::string& host);

@@ -24,6 +24,7 @@ PublishTarget publishTargetOf(const ShopSettings& s) {
   t.password = s.edFTPPasswd;
   t.shopDir = s.edFTPShopDir;
   t.passive = s.cbPassiveMode;
+  t.useTls = s.cbUseTLS;
   return t;
 }
 

@@ -42,6 +42,7 @@ TEST(SettingsCommand, GetAndSetShopSettingsAndRawKeys) {
   EXPECT_EQ(s.edFTPPasswd, "geheim");
   EXPECT_EQ(ini.readString("TSettingsForm", "edFTPPasswd_Text", ""), "5A" + scramblePassword("geheim"));
   EXPECT_TRUE(s.cbShowVAT);
+  EXPECT_TRUE(s.cbUseTLS);  // settings set into a new file keeps the new file's FTPS default
   EXPECT_EQ(s.memoPayments, (std::vector<std::string>{"Vorkasse", "", "Rechnung"}));
   EXPECT_EQ(cli(dir.path(), "get edShopName").output, "G\xC3\xA4rtnerei \"Gr\xC3\xBCn\"\n");
   EXPECT_EQ(cli(dir.path(), "get edFTPPasswd").output, "geheim\n");

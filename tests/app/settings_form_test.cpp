@@ -195,6 +195,34 @@ TEST_F(SettingsFormTest, PasswordIsStoredScrambledByOkAndByApply) {
   EXPECT_EQ(control("edFTPPasswd")->text(), "");
 }
 
+TEST_F(SettingsFormTest, FtpsBoxIsStoredByApplyAndOkAndAnOldFileShowsItOff) {
+  QCheckBox* tls = control<QCheckBox>("cbUseTLS");
+  EXPECT_EQ(tls->text(), QStringLiteral("Verschlüsselte Verbindung (FTPS) verwenden"));
+  EXPECT_TRUE(tls->isChecked());  // no settings file yet
+  test::whenModalShown([&](QWidget*) {
+    showPageOf(tls);
+    QTest::mouseClick(tls, Qt::LeftButton);
+    EXPECT_TRUE(form.applyButton()->isEnabled());
+    form.applyButton()->click();
+    EXPECT_EQ(stored("cbUseTLS_Checked"), "False");
+    QTest::mouseClick(tls, Qt::LeftButton);
+    form.okButton()->click();
+  });
+  form.editSettings();
+  EXPECT_EQ(stored("cbUseTLS_Checked"), "True");
+  EXPECT_TRUE(shopSettings().cbUseTLS);
+
+  // A file from before the option: shown off, and stored so by the next OK.
+  test::writeFile(folder.settingsFile(), "[TSettingsForm]\r\nedFTPHost_Text=ftp.example\r\n");
+  form.ApplyShopSettings(folder.settingsFile());
+  EXPECT_FALSE(tls->isChecked());
+  EXPECT_FALSE(shopSettings().cbUseTLS);
+  test::whenModalShown([&](QWidget*) { form.okButton()->click(); });
+  form.editSettings();
+  EXPECT_EQ(stored("cbUseTLS_Checked"), "False");
+  EXPECT_EQ(stored("edFTPHost_Text"), "ftp.example");
+}
+
 TEST_F(SettingsFormTest, FieldChecksOnLeavingAField) {
   showActive();
   const struct {

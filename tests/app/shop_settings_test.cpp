@@ -227,6 +227,53 @@ TEST(ShopSettings, ApplyReadsTheFileOverTheCurrentValues) {
   EXPECT_EQ(d.vatRates, (std::vector<std::string>{"16", "7"}));
 }
 
+// FTPS is on for a new settings file; a file saved before the option existed keeps plain FTP.
+TEST(ShopSettings, FtpsDefaultDependsOnWhetherTheFileHeldSettingsBefore) {
+  const struct {
+    const char* name;
+    const char* file;  // settings file content; nullptr: no file
+    bool expected;
+  } cases[] = {
+      {"no file", nullptr, true},
+      {"only window layouts, settings never saved", "[TCatalogueForm]\r\nPanel2_Width=240\r\n", true},
+      {"settings saved before FTPS", "[TSettingsForm]\r\nedFTPHost_Text=ftp.example\r\ncbPassiveMode_Checked=True\r\n",
+       false},
+      {"only the position saved", "[TSettingsForm]\r\nFormVersion=0\r\n", false},
+      {"stored on", "[TSettingsForm]\r\nedFTPHost_Text=ftp.example\r\ncbUseTLS_Checked=True\r\n", true},
+      {"stored off", "[TSettingsForm]\r\ncbUseTLS_Checked=false\r\n", false},
+      {"unreadable stored value keeps the default", "[TSettingsForm]\r\ncbUseTLS_Checked=ja\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    if (c.file) test::writeFile(dir.file("quarvel.ini"), c.file);
+    IniFile ini(dir.file("quarvel.ini"));
+    ShopSettings s;
+    s.load(ini);
+    EXPECT_EQ(s.cbUseTLS, c.expected);
+    EXPECT_EQ(s.edFTPPort, "21");  // the other settings keep their own rule
+    // What was read is what the next save stores and the load after it gives.
+    s.save(ini, PasswordForm::Scrambled);
+    EXPECT_EQ(ini.readString("TSettingsForm", "cbUseTLS_Checked", ""), c.expected ? "True" : "False");
+    ShopSettings again;
+    again.load(ini);
+    EXPECT_EQ(again.cbUseTLS, c.expected);
+  }
+
+  // A single setting written into a new file (quarvel-cli settings set) keeps it new.
+  test::TempDir dir;
+  IniFile ini(dir.file("quarvel.ini"));
+  ini.writeString("TSettingsForm", "edFTPHost_Text", "ftp.example");
+  keepNewFileDefaults(ini);
+  ShopSettings s;
+  s.load(ini);
+  EXPECT_TRUE(s.cbUseTLS);
+  ini.writeString("TSettingsForm", "cbUseTLS_Checked", "False");
+  keepNewFileDefaults(ini);  // a stored choice stays
+  s.load(ini);
+  EXPECT_FALSE(s.cbUseTLS);
+}
+
 TEST(ShopSettings, FieldChecks) {
   const struct {
     const char* control;

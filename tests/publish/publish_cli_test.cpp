@@ -1,7 +1,9 @@
-// quarvel-cli publish on a demo program folder against pyftpdlib on 127.0.0.1: the build,
-// the seven folders, the change test across runs, the password rules and the exit status.
+// quarvel-cli publish on a demo program folder against pyftpdlib on 127.0.0.1 (and vsftpd
+// with FTPS): the build, the seven folders, the change test across runs, the password
+// rules, certificate trust and the exit status.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,7 +34,7 @@ class PublishCli : public ::testing::Test {
     ASSERT_EQ(cli("demo --source '" + std::string(QUARVEL_SOURCE_DIR) + "/resources/demo' --template Fjord").exitCode,
               0);
     for (const std::string kv : {"edFTPHost 127.0.0.1", "edFTPUser alice", "edFTPShopDir /shop/web",
-                                 "cbPassiveMode true"})
+                                 "cbPassiveMode true", "cbUseTLS false"})
       ASSERT_EQ(cli("settings set " + kv).exitCode, 0);
     ASSERT_EQ(cli("settings set edFTPPort " + std::to_string(server.port())).exitCode, 0);
     shop = AppFolders::fromExecutable(folder + "quarvel");
@@ -135,6 +137,58 @@ TEST_F(PublishCli, BuildsAndSendsTheShopThenOnlyWhatChanged) {
   ASSERT_EQ(clean.exitCode, 0) << clean.output;
   EXPECT_FALSE(fs::exists(remote + "alt.htm"));
   for (const auto& f : files) EXPECT_TRUE(fs::exists(remote + f)) << f;
+}
+
+// vsftpd with FTPS and a self-signed certificate: refused until --trust-fingerprint names it.
+TEST_F(PublishCli, UntrustedCertificateIsTakenOnlyWithItsFingerprint) {
+  VsftpdServer ftps(true);
+  for (const std::string& kv : {"edFTPPort " + std::to_string(ftps.port()), std::string("edFTPUser anonymous"),
+                               std::string("edFTPShopDir pub/shop"), std::string("cbUseTLS true")})
+    ASSERT_EQ(cli("settings set " + kv).exitCode, 0);
+  std::string bare;  // lower case without ":"
+  for (const char c : ftps.fingerprint())
+    if (c != ':') bare.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  const std::string index = ftps.pub() + "shop/index.htm";
+
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int exitCode;            // -1: any but 0
+    std::string expected;    // in the output
+    bool sent;
+  };
+  const Case cases[] = {
+      // The build runs once; the shop folder then stays as it is.
+      {"no fingerprint", "publish --password-stdin", -1,
+       "legt ein Zertifikat vor, dem das System nicht vertraut.", false},
+      {"another certificate's fingerprint", "publish --no-build --password-stdin --trust-fingerprint " +
+                                                std::string(64, 'a'),
+       -1, "passt nicht zum Zertifikat des Servers 127.0.0.1", false},
+      {"no fingerprint at all", "publish --no-build --password-stdin --trust-fingerprint 12:AB", 2,
+       "ist kein SHA-256-Fingerabdruck", false},
+      {"lower case without colons", "publish --no-build --password-stdin --trust-fingerprint " + bare, 0,
+       "> PROT P", true},
+      {"as openssl prints it", "publish --no-build --password-stdin --trust-fingerprint 'sha256 Fingerprint=" +
+                                   ftps.fingerprint() + "'",
+       0, " wird \xC3\xBC" "bersprungen", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = cli(c.arguments, "secret\n");
+    if (c.exitCode < 0) {
+      EXPECT_NE(run.exitCode, 0) << run.output;
+    } else {
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    }
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+    EXPECT_EQ(fs::exists(index), c.sent);
+    EXPECT_EQ(run.output.find("secret"), std::string::npos);
+    // A refusal names the server's fingerprint and the option that accepts it.
+    if (c.exitCode == -1) {
+      EXPECT_NE(run.output.find("--trust-fingerprint " + ftps.fingerprint()), std::string::npos) << run.output;
+    }
+  }
+  for (const auto& f : shopFiles()) EXPECT_EQ(readFile(ftps.pub() + "shop/" + f), readFile(shop.ShopFolder + f)) << f;
 }
 
 TEST_F(PublishCli, FailuresEndWithNonZeroStatusAndSendNothing) {

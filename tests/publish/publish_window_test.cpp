@@ -335,6 +335,7 @@ TEST(PublishCommandsInMainWindow, PublishAndResetTheUploadLog) {
   s.edFTPPasswd = "secret";
   s.edFTPShopDir = "web";
   s.cbPassiveMode = true;
+  s.cbUseTLS = false;
   TFTPForm* form = commands->ftpForm();
   whenVisible(form, [&] { QTest::mouseClick(form->startButton(), Qt::LeftButton); });
   c.publishButton->trigger();
