@@ -81,6 +81,9 @@ std::unique_ptr<QCoreApplication> coreApplication() {
   static char name[] = "quarvel-cli";
   static char* argv[] = {name, nullptr};
   if (QCoreApplication::instance()) return nullptr;
+  // Without windows the GLib event loop brings nothing but its own cost, which every file's
+  // round trips pay several times.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   return std::make_unique<QCoreApplication>(argc, argv);
 }
 

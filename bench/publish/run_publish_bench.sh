@@ -110,20 +110,6 @@ timed lftp_first mirror
 diff -r "$shop" "$work/home/pub/quarvel" > /dev/null || { echo "quarvel upload differs" >&2; exit 1; }
 diff -r "$shop" "$work/home/pub/lftp" > /dev/null || { echo "lftp upload differs" >&2; exit 1; }
 
-# The same shop over FTPS into a third folder of the same server.
-set_setting cbUseTLS true
-set_setting edFTPShopDir pub/quarvel-ftps
-timed ftps_first publish --trust-fingerprint "$fingerprint"
-diff -r "$shop" "$work/home/pub/quarvel-ftps" > /dev/null || { echo "FTPS upload differs" >&2; exit 1; }
-# lftp over FTPS is slow (minutes for the full shop); LFTP_FTPS=no leaves it out.
-lftp_ftps_first=- lftp_ftps_first_cpu=-
-if [ "${LFTP_FTPS:-yes}" != no ]; then
-  timed lftp_ftps_first mirror_ftps
-  diff -r "$shop" "$work/home/pub/lftp-ftps" > /dev/null || { echo "lftp FTPS upload differs" >&2; exit 1; }
-fi
-set_setting cbUseTLS false
-set_setting edFTPShopDir pub/quarvel
-
 # Unchanged: what a publish costs when nothing is to be sent.
 timed ours_none publish
 grep -q "Gesendet: 0," "$work/publish.out" || { echo "unchanged run sent files" >&2; exit 1; }
@@ -138,6 +124,21 @@ timed lftp_size_only mirror --ignore-time
 timed lftp_second mirror
 diff -r "$shop" "$work/home/pub/quarvel" > /dev/null || { echo "quarvel second run left differences" >&2; exit 1; }
 diff -r "$shop" "$work/home/pub/lftp" > /dev/null || { echo "lftp second run left differences" >&2; exit 1; }
+
+# The same shop over FTPS into a third folder of the same server; last, so that the plain
+# runs above find only their own folder's entries in the upload log.
+set_setting cbUseTLS true
+set_setting edFTPShopDir pub/quarvel-ftps
+timed ftps_first publish --trust-fingerprint "$fingerprint"
+diff -r "$shop" "$work/home/pub/quarvel-ftps" > /dev/null || { echo "FTPS upload differs" >&2; exit 1; }
+# lftp over FTPS is slow (minutes for the full shop); LFTP_FTPS=no leaves it out.
+lftp_ftps_first=- lftp_ftps_first_cpu=-
+if [ "${LFTP_FTPS:-yes}" != no ]; then
+  timed lftp_ftps_first mirror_ftps
+  diff -r "$shop" "$work/home/pub/lftp-ftps" > /dev/null || { echo "lftp FTPS upload differs" >&2; exit 1; }
+fi
+set_setting cbUseTLS false
+set_setting edFTPShopDir pub/quarvel
 
 echo "shop: $files files, $megabytes MB; vsftpd on 127.0.0.1, passive, one connection"
 echo "load average before the runs: $load"
