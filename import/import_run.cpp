@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "catalogue/catalogue_schema.h"
 #include "core/event_pump.h"
@@ -78,21 +77,6 @@ class GroupArticleMatch {
  public:
   GroupArticleMatch(Table& articles, bool byItemNumber) : articles_(articles) {
     const std::string table = "\"" + articles.tableName() + "\"";
-    // Every key the table holds, as a hash: a line whose key is not among them needs no
-    // query, and an import mostly brings articles the catalogue does not have yet.
-    sqlite3_stmt* keys = nullptr;
-    const std::string keySql = std::string("SELECT \"ProductGroup\", ") +
-                               (byItemNumber ? "\"ItemNumber\"" : "\"ItemDescription\"") + " FROM " + table;
-    if (sqlite3_prepare_v2(articles.connection(), keySql.c_str(), -1, &keys, nullptr) != SQLITE_OK)
-      throw TableError(sqlite3_errmsg(articles.connection()));
-    int rc;
-    while ((rc = sqlite3_step(keys)) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(keys, 1));
-      known_.insert(keyHash(sqlite3_column_int64(keys, 0),
-                            utf8ToCp1252(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(keys, 1))))));
-    }
-    sqlite3_finalize(keys);
-    if (rc != SQLITE_DONE) throw TableError(sqlite3_errmsg(articles.connection()));
     // The item number has an index of its own (without regard to case; the exact test
     // follows); the group must then stay out of the plan, or the whole group is walked.
     const std::string sql =
@@ -109,7 +93,6 @@ class GroupArticleMatch {
 
   // Makes the article current; false (position unchanged) when there is none.
   bool locate(long long group, const std::string& value) {
-    if (!known_.count(keyHash(group, value))) return false;
     sqlite3_reset(query_);
     sqlite3_bind_int64(query_, 1, group);
     // The text outlives the query's steps below: bound without a copy.
@@ -134,15 +117,7 @@ class GroupArticleMatch {
     return bestRow != 0 && articles_.gotoBookmark(bestRow);
   }
 
-  // A posted article's key as it was stored; a key changed by an update stays known too,
-  // which only costs a query.
-  void posted(long long group, const std::string& value) { known_.insert(keyHash(group, value)); }
-
  private:
-  // Equal keys give equal hashes; a collision only costs a query.
-  static std::uint64_t keyHash(long long group, std::string_view value) {
-    return std::hash<std::string_view>{}(value) ^ (static_cast<std::uint64_t>(group) * 0x9E3779B97F4A7C15ull);
-  }
   static bool isAsciiText(const std::string& text) {
     for (char c : text)
       if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -151,7 +126,6 @@ class GroupArticleMatch {
   Table& articles_;
   sqlite3_stmt* query_ = nullptr;
   std::string utf8_;
-  std::unordered_set<std::uint64_t> known_;
 };
 
 // The highest Sequence between 1 and 10000 of each group's articles, asked of the table
@@ -307,8 +281,6 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
     const bool hasSequenceRow = lastRowFor(rows, TargetSequence) != nullptr;
     const int productGroupField = articles.fieldIndex("ProductGroup");
     std::optional<GroupArticleMatch> groupMatch;
-    const int matchField =
-        articles.fieldIndex(options.matching == ArticleMatching::GroupAndDescription ? "ItemDescription" : "ItemNumber");
     if (options.matching == ArticleMatching::GroupAndItemNumber ||
         options.matching == ArticleMatching::GroupAndDescription)
       groupMatch.emplace(articles, options.matching == ArticleMatching::GroupAndItemNumber);
@@ -426,7 +398,6 @@ ImportRunResult ImportRun(const std::string& dataFolder, const ImportSetup& setu
           articles.field(sequenceField).setInteger(lastSequences.highest(articleGroup) + 1);
         articles.post();
         lastSequences.posted(articleGroup, articles.field(sequenceField).asInteger());
-        if (groupMatch) groupMatch->posted(articleGroup, articles.field(matchField).asString());
         ++result.written;
         if (result.written % 10 == 0) showProgress();
         if (++sinceCommit >= options.commitEvery) {
