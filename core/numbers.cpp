@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 
 #include "core/text.h"
@@ -21,6 +22,27 @@ namespace {
 // Works on the shortest decimal that reads back as x, kept in a local buffer: prices
 // are formatted for every article of every page.
 void roundedParts(double x, int decimals, bool& negative, std::string& whole, std::string& frac) {
+  // Prices mostly have no more places than they are shown with. When x is the double
+  // nearest to a whole n / 10^decimals (and small enough that no other decimal of as many
+  // places lies within reach), its shortest form is that value and the rounding keeps n:
+  // the digits come straight from n.
+  static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  if (decimals >= 0 && decimals < static_cast<int>(std::size(kScale))) {
+    const double scale = kScale[decimals];
+    const double n = std::nearbyint(x * scale);
+    if (std::fabs(n) < 1e15 && n / scale == x) {
+      negative = std::signbit(x);
+      char buffer[24];
+      const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(std::fabs(n))).ptr;
+      const int length = static_cast<int>(end - buffer);
+      const int wholeLength = length - decimals;
+      if (wholeLength > 0) whole.assign(buffer, static_cast<size_t>(wholeLength));
+      else whole.assign("0");
+      frac.assign(static_cast<size_t>(wholeLength < 0 ? -wholeLength : 0), '0');
+      frac.append(buffer + std::max(wholeLength, 0), end);
+      return;
+    }
+  }
   char sci[64];
   const auto res = std::to_chars(sci, sci + sizeof sci - 1, x, std::chars_format::scientific);
   *res.ptr = '\0';

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "core/numbers.h"
 
 using namespace quarvel;
@@ -15,9 +20,32 @@ TEST(Numbers, FormatPatternsRoundHalfAwayFromZero) {
       {99.995, "0.00", "100.00"},     {0.0, "0", "0"},           {1e-7, "0.######", "0"},
       {0.5, "0", "1"},                {-0.5, "0", "-1"},         {0.49, "0", "0"},
       {0.995, "0.00", "1.00"},        {0.05, "0.0", "0.1"},      {9.5, "0", "10"},
+      {0.1 + 0.2, "0.00", "0.30"},    {-0.0, "0.00", "0.00"},    {0.07, "0.000", "0.070"},
+      {1e14 + 0.5, "0", "100000000000001"},                      {4503599627370497.0, "0.0", "4503599627370497.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatFloat(c.value, c.pattern), c.expected) << c.value << ' ' << c.pattern;
   EXPECT_EQ(formatFloat(19.56, "0.00", ','), "19,56");
+}
+
+// A value that is the double nearest to a decimal of as many places as the pattern shows
+// is written with exactly that decimal's digits.
+TEST(Numbers, ValuesOnTheirGridKeepTheirDigits) {
+  std::mt19937_64 rng(7);
+  const char* patterns[] = {"0", "0.0", "0.00", "0.000", "0.0000", "0.00000", "0.000000"};
+  const long long limits[] = {100, 100000, 10000000000LL, 999999999999999LL};
+  for (int places = 0; places <= 6; ++places) {
+    for (int i = 0; i < 4000; ++i) {
+      const long long limit = limits[static_cast<size_t>(i) % std::size(limits)];
+      const long long n = static_cast<long long>(rng() % static_cast<unsigned long long>(2 * limit + 1)) - limit;
+      const double x = static_cast<double>(n) / std::pow(10.0, places);
+      std::string digits = std::to_string(n < 0 ? -n : n);
+      if (digits.size() <= static_cast<size_t>(places)) digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
+      std::string expected = digits.substr(0, digits.size() - static_cast<size_t>(places));
+      if (places > 0) expected += "." + digits.substr(digits.size() - static_cast<size_t>(places));
+      if (n < 0) expected.insert(0, "-");
+      ASSERT_EQ(formatFloat(x, patterns[places]), expected) << n << " / 10^" << places;
+    }
+  }
 }
 
 TEST(Numbers, RoundDecimal) {
