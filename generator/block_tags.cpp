@@ -104,6 +104,8 @@ void TemplateInterpreter::forAllProducts() {
   }
   const std::vector<std::string> body(lines().begin() + static_cast<std::ptrdiff_t>(lineIndex_ + 1),
                                       lines().begin() + static_cast<std::ptrdiff_t>(end));
+  // Every article runs the same body: it is split once.
+  const TemplatePieces bodyPieces = splitTemplateLines(body);
   ArticleCursor& articles = ctx_.articles();
   const ArticleFields& f = ctx_.articleFields();
   state_.ProductIndex = 0;
@@ -116,7 +118,7 @@ void TemplateInterpreter::forAllProducts() {
       state_.NoPriceProduct = price.isNull() || price.asFloat() < 0;
       const Table::Bookmark row = articles.bookmark();
       TemplateInterpreter nested(ctx_);
-      nested.RunLines(body, *out_);
+      nested.RunLines(body, *out_, &bodyPieces);
       ++state_.ProductNumber;
       ++state_.ProductIndex;
       // A body that moved the article table (a group loop, a start page loop) must not

@@ -156,6 +156,13 @@ const std::vector<std::string>* GeneratorContext::templateLines(const std::strin
   return &templates_.emplace(path, splitLines(content)).first->second;
 }
 
+const TemplatePieces* GeneratorContext::templatePieces(const std::string& path) {
+  if (const auto it = templatePieces_.find(path); it != templatePieces_.end()) return &it->second;
+  const std::vector<std::string>* lines = templateLines(path);
+  if (!lines) return nullptr;
+  return &templatePieces_.emplace(path, splitTemplateLines(*lines)).first->second;
+}
+
 const std::string& GeneratorContext::canonicalPath(const std::string& path) {
   if (const auto it = canonical_.find(path); it != canonical_.end()) return it->second;
   return canonical_.emplace(path, canonicalPathOf(path)).first->second;

@@ -15,6 +15,7 @@
 #include "generator/catalogue_snapshot.h"
 #include "generator/group_tree.h"
 #include "generator/run_state.h"
+#include "generator/template_pieces.h"
 
 namespace quarvel {
 
@@ -82,6 +83,8 @@ class GeneratorContext {
 
   // Lines of a template file, read once per run; nullptr when it cannot be read.
   const std::vector<std::string>* templateLines(const std::string& path);
+  // Those lines split into text and tags, once per run; nullptr when they cannot be read.
+  const TemplatePieces* templatePieces(const std::string& path);
   // The file's canonical path (for the inclusion cycle check), once per path.
   const std::string& canonicalPath(const std::string& path);
   // findFileIgnoringCase, once per folder and name (the template folder does not change
@@ -110,6 +113,7 @@ class GeneratorContext {
   GroupTree tree_;
   std::vector<GroupNames> groupNames_;
   std::unordered_map<std::string, std::vector<std::string>> templates_;
+  std::unordered_map<std::string, TemplatePieces> templatePieces_;
   std::unordered_map<std::string, std::string> canonical_;
   std::unordered_map<std::string, std::optional<std::string>> found_;
   bool contentLoaded_ = false;

@@ -79,7 +79,42 @@ class Splitter {
   bool openKnown_ = false;
 };
 
+// The next piece of `text` as the main loop takes it: a tag written between "<!--" and
+// "-->" loses the comment markers.
+TemplateInterpreter::SplitResult nextPiece(Splitter& splitter, std::string_view text) {
+  TemplateInterpreter::SplitResult s = splitter.next(text);
+  if (!s.tag.empty() && endsWithCommentOpen(s.before) && startsWith(s.after, "-->")) {
+    s.before.remove_suffix(4);
+    s.after.remove_prefix(3);
+  }
+  return s;
+}
+
+// The tag's table entry, folded as dispatch folds it; nullptr for tags outside the table.
+const TagEntry* tableEntry(std::string_view tag) {
+  char local[64];
+  if (tag.size() > sizeof local) return nullptr;
+  for (size_t i = 0; i < tag.size(); ++i) local[i] = kUpper[static_cast<unsigned char>(tag[i])];
+  return findTag(std::string_view(local, tag.size()));
+}
+
 }  // namespace
+
+TemplatePieces splitTemplateLines(const std::vector<std::string>& lines) {
+  TemplatePieces out(lines.size());
+  Splitter splitter;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view rest = lines[i];
+    splitter.reset();
+    while (!rest.empty()) {
+      const auto s = nextPiece(splitter, rest);
+      out[i].push_back({s.before, s.tag, s.after, rest.size(), s.tag.empty() ? nullptr : tableEntry(s.tag)});
+      rest = s.after;
+      if (!s.tag.empty()) splitter.reset();
+    }
+  }
+  return out;
+}
 
 TemplateInterpreter::TemplateInterpreter(GeneratorContext& context) : ctx_(context), state_(context.state) {}
 
@@ -98,6 +133,7 @@ void TemplateInterpreter::RunFile(const std::string& path, OutputLines& output) 
     throw BuildCancelled();
   }
   lines_ = lines;
+  pieces_ = ctx_.templatePieces(path);
   templatePath_ = path;
   ctx_.activeFiles.push_back(ctx_.canonicalPath(path));
   try {
@@ -109,8 +145,10 @@ void TemplateInterpreter::RunFile(const std::string& path, OutputLines& output) 
   ctx_.activeFiles.pop_back();
 }
 
-void TemplateInterpreter::RunLines(const std::vector<std::string>& lines, OutputLines& output) {
+void TemplateInterpreter::RunLines(const std::vector<std::string>& lines, OutputLines& output,
+                                   const TemplatePieces* pieces) {
   lines_ = &lines;
+  pieces_ = pieces;
   templatePath_.clear();
   run(output);
 }
@@ -131,12 +169,26 @@ void TemplateInterpreter::run(OutputLines& output) {
     for (lineIndex_ = 0; lineIndex_ < lines().size(); ++lineIndex_) {
       rest_ = lines()[lineIndex_];
       splitter.reset();
+      // The line's pieces split ahead serve as long as the text left is the one the next
+      // piece was split from; once a handler moves elsewhere, the line is split as it goes.
+      const std::vector<TemplatePiece>* known = pieces_ ? &(*pieces_)[lineIndex_] : nullptr;
+      size_t next = 0;
       while (!rest_.empty() && !state_.abortRequested) {
-        SplitResult s = splitter.next(rest_);
-        if (!s.tag.empty() && endsWithCommentOpen(s.before) && startsWith(s.after, "-->")) {
-          s.before.remove_suffix(4);
-          s.after.remove_prefix(3);
+        if (known && next < known->size() && (*known)[next].before.data() == rest_.data() &&
+            (*known)[next].restSize == rest_.size()) {
+          const TemplatePiece& p = (*known)[next++];
+          if (!p.before.empty()) Emit(p.before);
+          rest_ = p.after;
+          if (p.tag.empty()) continue;
+          after_ = p.after;
+          if (p.entry) runAction(*p.entry, p.tag);
+          else dispatch(p.tag);
+          rest_ = after_;
+          splitter.reset();
+          continue;
         }
+        known = nullptr;
+        const SplitResult s = nextPiece(splitter, rest_);
         if (!s.before.empty()) Emit(s.before);
         if (s.tag.empty()) {
           rest_ = s.after;
@@ -161,6 +213,7 @@ std::vector<std::string>& TemplateInterpreter::ownedLines() {
   if (lines_ != &ownLines_) {
     ownLines_ = *lines_;
     lines_ = &ownLines_;
+    pieces_ = nullptr;  // they describe the lines before the change
   }
   return ownLines_;
 }

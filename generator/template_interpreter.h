@@ -1,7 +1,8 @@
 // The template interpreter: reads the lines of a template, copies text to the page,
 // recognises tags in braces and runs their handlers (value tags, loops and conditional
 // blocks, prices). Nothing is compiled ahead: loops jump back in the template, blocks skip
-// forward with SkipToTag.
+// forward with SkipToTag. Only the splitting of a template's lines into text and tags is
+// kept for the run (template_pieces.h), and used while the text left is the one it split.
 //
 // One instance interprets one template (RunFile) or one list of lines (RunLines) and is
 // discarded afterwards. Product loops and inclusions run further instances, nested in the
@@ -21,6 +22,7 @@
 #include "catalogue/table_store.h"
 #include "generator/output_lines.h"
 #include "generator/tag_table.h"
+#include "generator/template_pieces.h"
 
 namespace quarvel {
 
@@ -36,8 +38,9 @@ class TemplateInterpreter {
   // Reads the template file and interprets it into `output`. A file that cannot be read
   // is logged and throws BuildCancelled; so does a missing file included by it.
   void RunFile(const std::string& path, OutputLines& output);
-  // Interprets `lines` into `output` (the body of a product loop).
-  void RunLines(const std::vector<std::string>& lines, OutputLines& output);
+  // Interprets `lines` into `output` (the body of a product loop); `pieces`, when given,
+  // are the lines split ahead (splitTemplateLines) and must belong to `lines`.
+  void RunLines(const std::vector<std::string>& lines, OutputLines& output, const TemplatePieces* pieces = nullptr);
 
   // Appends a piece of text to the page; counts it and lets events through every 100.
   void Emit(std::string_view piece);
@@ -153,6 +156,7 @@ class TemplateInterpreter {
   RunState& state_;
   OutputLines* out_ = nullptr;
   const std::vector<std::string>* lines_ = nullptr;
+  const TemplatePieces* pieces_ = nullptr;  // of *lines_, when split ahead
   std::vector<std::string> ownLines_;
   std::string templatePath_;
   size_t lineIndex_ = 0;
