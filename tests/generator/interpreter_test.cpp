@@ -4,6 +4,7 @@
 
 #include "core/event_pump.h"
 #include "core/file_util.h"
+#include "core/text.h"
 #include "generator_fixture.h"
 #include "generator/page_names.h"
 
@@ -210,4 +211,30 @@ TEST_F(GeneratorTest, OptimizeRetrimsALineCutBackByTheOrderRowRemoval) {
                    "{AMOUNTBOXNAME}</tr>\r\n"
                    "{ENDFORALLPRODUCTS}"),
             "x\r\n\r\n\r\n");
+}
+
+// A run keeps each template line split into text and tags; wherever a handler moves the
+// position, it must go on exactly as a run that splits every line as it goes.
+TEST_F(GeneratorTest, LinesSplitAheadGiveTheSamePageAsSplittingAsItGoes) {
+  const long long tee = addGroup("Tee");
+  addGroup("Gr\xFCn", tee);
+  addArticle({{"ItemNumber", "1"}, {"ItemDescription", "Sencha"}, {"Price", "4,5"}});
+  addArticle({{"ItemNumber", "2"}, {"ItemDescription", "Matcha"}, {"BigImageFile", "b.jpg"}});
+  const char* texts[] = {
+      "{IFBIGIMAGE}g{ELSEIFBIGIMAGE}n{ENDIFBIGIMAGE}|{IFIMAGE}m{ELSEIFIMAGE}-{ENDIFIMAGE}.",
+      "a}b{PRODUCTNUMBER}c}{d<!--{PRICE}-->e{}f{",
+      "{FORALLPRODUCTS}\r\n[{PRODUCTNUMBER}{IFBIGIMAGE}+{ENDIFBIGIMAGE}] <{PRODUCTTEXT}>\r\n{FORALLPRODUCTSEND}tail",
+      "{FORALLMAINCATEGORIES}{GROUPNAME}:{FORALLSUBCATEGORIES}{SUBCATEGORYNAME},{ENDFORALLSUBCATEGORIES};"
+      "{ENDFORALLMAINCATEGORIES}!",
+      "x{TAGSOFF}{PRICE} stays\r\n{PRICE} too {TAGSON} y{PRODUCTNUMBER}",
+      "{IFSUBCATEGORIES}\r\nja {GROUPNAME}\r\n{ELSEIFSUBCATEGORIES}nein\r\n{ENDIFSUBCATEGORIES}{SHOPTITLE}",
+  };
+  for (const char* text : texts) {
+    const std::string ahead = render(text);
+    deriveShopValues(settings, derived);
+    GeneratorContext context(*tdm, settings, derived, folders, state, &progress);
+    OutputLines out;
+    TemplateInterpreter(context).RunLines(splitLines(text), out);
+    EXPECT_EQ(ahead, out.text()) << text;
+  }
 }
