@@ -43,6 +43,10 @@ void SnapshotRows::read(Table& table, const std::vector<std::string>& fieldNames
     fields.push_back(f);
     defs_.push_back(table.fieldDefs()[static_cast<size_t>(f)]);
   }
+  // Sized once: growing by doubling would leave up to half of a large catalogue's copy unused.
+  const auto rows = static_cast<size_t>(std::max(0, table.recordCount()));
+  rowids_.reserve(rows);
+  values_.reserve(rows * fields.size());
   table.scanView(fields, false, [&](Table::Bookmark rowid, std::vector<Value>& values) {
     byRowid_.emplace(rowid, rowids_.size());
     rowids_.push_back(rowid);
