@@ -6,7 +6,7 @@
 //    the bench's own template when there is none): our pages per second against Hugo's,
 //    and the average page size of both.
 // 2. 100,000 articles in 5,000 groups, as 50 x 100 and as 500 x 10, each in a child
-//    process: time and peak resident memory (the child's ru_maxrss).
+//    process: time and peak resident memory (the child's VmHWM).
 //
 // Run: build/bench/bench_shop_build [--own-template] [--no-hugo] [--no-large] [--keep]
 //                                    [--size TOP SUB PER]  (first catalogue; default 50 10 20)
@@ -312,12 +312,24 @@ double buildHugo(int top, int sub, int perGroup, int repeats, FolderSize& html, 
 }
 
 // The build alone, in a process of its own (opening the tables included).
+// The process's peak resident set since its program was loaded (VmHWM), in KiB. The
+// rusage of a forked child would also count the parent's pages it held before exec.
+long peakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
 int largeChild(const std::string& scratch, const std::string& templatePath) {
   const OurRun run = buildOurs(scratch, templatePath);
   std::printf("  ours: %lld pages (%lld HTML, %.0f MiB) in %.3f s = %.0f pages/s (CPU %.3f s)%s\n", run.pages,
               run.html.files, static_cast<double>(run.html.bytes) / 1048576.0, run.seconds,
               static_cast<double>(run.pages) / run.seconds, run.cpu, run.result.cancelled() ? " (CANCELLED)" : "");
   printStages(run.result);
+  std::printf("  peak resident memory of the build: %.0f MiB (goal < 500)\n",
+              static_cast<double>(peakResidentKiB()) / 1024.0);
   std::fflush(stdout);
   return run.result.cancelled() ? 1 : 0;
 }
@@ -409,10 +421,7 @@ int main(int argc, char** argv) {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    std::printf("  peak resident memory of the build: %.0f MiB (goal < 500)\n",
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
   }
   if (!keep) {
