@@ -989,7 +989,7 @@ Table::Row Table::readRow(void* handle) const {
 }
 
 void Table::scanView(const std::vector<int>& fields, bool withLink,
-                     const std::function<void(Bookmark, std::vector<Value>&)>& onRow) {
+                     const std::function<void(Bookmark, const std::vector<Value>&)>& onRow) {
   requireOpen();
   checkBrowseMode();
   std::vector<Value> params;

@@ -188,9 +188,9 @@ class Table {
   void refresh();
   // The records in view (without the master link when `withLink` is off), in view order,
   // read with one statement and without moving the cursor: `onRow` gets each rowid and the
-  // values of `fields`, in that order, and may move them away. `onRow` must not use this table.
+  // values of `fields`, in that order. `onRow` must not use this table.
   void scanView(const std::vector<int>& fields, bool withLink,
-                const std::function<void(Bookmark, std::vector<Value>&)>& onRow);
+                const std::function<void(Bookmark, const std::vector<Value>&)>& onRow);
 
   Bookmark bookmark() const;
   // Returns to the remembered record; false (position unchanged) when it is gone.

@@ -47,11 +47,9 @@ void SnapshotRows::read(Table& table, const std::vector<std::string>& fieldNames
   const auto rows = static_cast<size_t>(std::max(0, table.recordCount()));
   rowids_.reserve(rows);
   values_.reserve(rows * fields.size());
-  table.scanView(fields, false, [&](Table::Bookmark rowid, std::vector<Value>& values) {
+  table.scanView(fields, false, [&](Table::Bookmark rowid, const std::vector<Value>& values) {
     byRowid_.emplace(rowid, rowids_.size());
     rowids_.push_back(rowid);
-    // Copied, not moved: with the converted texts moved in, the resident set of a
-    // 100,000-article build was 274 MiB instead of 232 (measured; the copies pack tighter).
     values_.insert(values_.end(), values.begin(), values.end());
   });
 }

@@ -413,9 +413,9 @@ void PublishRun::uploadFolder(const std::string& folder) {
   if (levelCount_ < static_cast<int>(remotePathLevels(currentPath_).size())) {
     // Files sent now would land in another folder and be recorded for this one.
     protocol("Fehler: Verzeichnis " + currentPath_ + " kann nicht betreten werden, seine Dateien werden nicht gesendet");
-    const auto files = listLocalFolder(folder).files;
-    bytesProcessed_ += sizeOfFiles(folder);
-    counts_.failed += static_cast<int>(files.size());
+    const LocalFolder local = listLocalFolder(folder, true);
+    bytesProcessed_ += std::accumulate(local.sizes.begin(), local.sizes.end(), std::int64_t{0});
+    counts_.failed += static_cast<int>(local.files.size());
     view_.processedKiloBytesChanged(kiloBytesText(bytesProcessed_));
     view_.progressChanged(bytesProcessed_, bytesTotal_);
     leaveRemotePath();
