@@ -20,7 +20,12 @@ namespace quarvel {
 
 void TemplateInterpreter::pushPosition(LoopKind kind) {
   Position p;
-  p.after = std::string(after_);
+  if (lines_ != &ownLines_ && isTailOf(after_, lines()[lineIndex_])) {
+    p.afterView = after_;
+  } else {
+    p.after = std::string(after_);
+    p.copied = true;
+  }
   p.line = lineIndex_;
   p.kind = kind;
   positionStack_.push_back(std::move(p));
@@ -28,7 +33,7 @@ void TemplateInterpreter::pushPosition(LoopKind kind) {
 
 bool TemplateInterpreter::topIs(LoopKind kind, std::string_view tag) {
   if (!positionStack_.empty() && positionStack_.back().kind == kind) return true;
-  BuildLog::instance().add("Tag " + std::string(tag) + " ohne passenden Schleifenanfang in " + templatePath_ +
+  BuildLog::instance().add("Tag " + std::string(tag) + " ohne passenden Schleifenanfang in " + templatePath() +
                            ", ignoriert");
   return false;
 }
@@ -36,7 +41,8 @@ bool TemplateInterpreter::topIs(LoopKind kind, std::string_view tag) {
 void TemplateInterpreter::jumpBack() {
   const Position& top = positionStack_.back();
   lineIndex_ = top.line;
-  setAfter(top.after);
+  if (top.copied) setAfter(top.after);
+  else after_ = top.afterView;
 }
 
 void TemplateInterpreter::popPosition() { positionStack_.pop_back(); }
@@ -132,7 +138,7 @@ void TemplateInterpreter::forAllProducts() {
 
 void TemplateInterpreter::endForAllProducts() {
   if (!suppressed_) {
-    BuildLog::instance().add("Tag FORALLPRODUCTSEND ohne passenden Schleifenanfang in " + templatePath_ + ", ignoriert");
+    BuildLog::instance().add("Tag FORALLPRODUCTSEND ohne passenden Schleifenanfang in " + templatePath() + ", ignoriert");
     return;
   }
   after_ = {};

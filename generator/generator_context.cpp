@@ -199,7 +199,9 @@ void GeneratorContext::loadContent() {
 
 const std::vector<std::string>* GeneratorContext::contentText(std::string_view name) {
   if (!contentLoaded_) loadContent();
-  const auto it = content_.find(upperCase(name));
+  upperScratch_.assign(name);
+  for (char& c : upperScratch_) c = upperChar(c);
+  const auto it = content_.find(upperScratch_);
   return it == content_.end() ? nullptr : &it->second;
 }
 

@@ -21,6 +21,22 @@ namespace quarvel {
 
 class Tdm;
 class Table;
+
+// Hash and equality of string keys that also find string_views, without making a string.
+struct TextKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <typename T>
+using TextKeyMap = std::unordered_map<std::string, T, TextKeyHash, std::equal_to<>>;
+
+// A file named by an inclusion, found once per run: where it is and what it holds.
+struct IncludeTarget {
+  std::string path;
+  const std::vector<std::string>* lines = nullptr;  // nullptr: the file cannot be read
+  const TemplatePieces* pieces = nullptr;
+  const std::string* canonical = nullptr;
+};
 struct ShopSettings;
 struct DerivedShopValues;
 struct AppFolders;
@@ -91,8 +107,22 @@ class GeneratorContext {
   // during a run).
   const std::optional<std::string>& findFile(const std::string& folder, std::string_view name);
 
-  // Files being expanded right now, outermost first (to refuse an inclusion cycle).
-  std::vector<std::string> activeFiles;
+  // The file included by the name `name` (as the tag writes it, in upper case), resolved
+  // by `resolve` the first time the run meets the name.
+  template <typename Resolve>
+  const IncludeTarget& includeTarget(std::string_view name, Resolve&& resolve) {
+    if (const auto it = includes_.find(name); it != includes_.end()) return it->second;
+    IncludeTarget target;
+    target.path = resolve();
+    target.lines = templateLines(target.path);
+    target.pieces = target.lines ? templatePieces(target.path) : nullptr;
+    target.canonical = &canonicalPath(target.path);
+    return includes_.emplace(std::string(name), std::move(target)).first->second;
+  }
+
+  // Canonical paths of the files being expanded right now, outermost first (to refuse an
+  // inclusion cycle); they point into the context's own store.
+  std::vector<const std::string*> activeFiles;
 
   // Long-name limit of page names (edSwitchFilename).
   int longNameLimit() const;
@@ -117,7 +147,9 @@ class GeneratorContext {
   std::unordered_map<std::string, std::string> canonical_;
   std::unordered_map<std::string, std::optional<std::string>> found_;
   bool contentLoaded_ = false;
-  std::unordered_map<std::string, std::vector<std::string>> content_;          // upper-cased Name
+  TextKeyMap<IncludeTarget> includes_;
+  TextKeyMap<std::vector<std::string>> content_;  // upper-cased Name
+  std::string upperScratch_;
   std::map<std::pair<long long, std::string>, std::string> keywordAssignments_;  // (KatCount, upper Tag)
   std::unordered_map<std::string, std::vector<std::string>> attributeLists_;
   std::unordered_map<std::string, std::string> pathPageNames_;  // text, tab, group Count

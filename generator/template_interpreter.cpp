@@ -3,6 +3,7 @@
 // dispatch to the handlers (value_tags.cpp, block_tags.cpp, price_tags.cpp).
 #include "generator/template_interpreter.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -112,6 +113,7 @@ TemplatePieces splitTemplateLines(const std::vector<std::string>& lines) {
       rest = s.after;
       if (!s.tag.empty()) splitter.reset();
     }
+    for (size_t k = 1; k < out[i].size(); ++k) out[i][k - 1].next = &out[i][k];
   }
   return out;
 }
@@ -124,6 +126,12 @@ TemplateInterpreter::SplitResult TemplateInterpreter::SplitTag(std::string_view 
 
 void TemplateInterpreter::RunFile(const std::string& path, OutputLines& output) {
   const std::vector<std::string>* lines = ctx_.templateLines(path);
+  runTemplate(path, lines, lines ? ctx_.templatePieces(path) : nullptr, ctx_.canonicalPath(path), output);
+}
+
+void TemplateInterpreter::runTemplate(const std::string& path, const std::vector<std::string>* lines,
+                                      const TemplatePieces* pieces, const std::string& canonical,
+                                      OutputLines& output) {
   if (!lines) {
     BuildLog::instance().add("Datei " + path + " nicht gefunden !!!!");
     if (ctx_.progress) {
@@ -133,9 +141,9 @@ void TemplateInterpreter::RunFile(const std::string& path, OutputLines& output) 
     throw BuildCancelled();
   }
   lines_ = lines;
-  pieces_ = ctx_.templatePieces(path);
-  templatePath_ = path;
-  ctx_.activeFiles.push_back(ctx_.canonicalPath(path));
+  pieces_ = pieces;
+  templatePath_ = &path;
+  ctx_.activeFiles.push_back(&canonical);
   try {
     run(output);
   } catch (...) {
@@ -149,7 +157,7 @@ void TemplateInterpreter::RunLines(const std::vector<std::string>& lines, Output
                                    const TemplatePieces* pieces) {
   lines_ = &lines;
   pieces_ = pieces;
-  templatePath_.clear();
+  templatePath_ = nullptr;
   run(output);
 }
 
@@ -169,14 +177,16 @@ void TemplateInterpreter::run(OutputLines& output) {
     for (lineIndex_ = 0; lineIndex_ < lines().size(); ++lineIndex_) {
       rest_ = lines()[lineIndex_];
       splitter.reset();
-      // The line's pieces split ahead serve as long as the text left is the one the next
-      // piece was split from; once a handler moves elsewhere, the line is split as it goes.
-      const std::vector<TemplatePiece>* known = pieces_ ? &(*pieces_)[lineIndex_] : nullptr;
-      size_t next = 0;
+      // The line's pieces split ahead serve whenever the text left is a piece's text: in
+      // order along the line, and again after a handler jumped back or skipped forward.
+      const TemplatePiece* known = pieceFor(lineIndex_, rest_);
       while (!rest_.empty() && !state_.abortRequested) {
-        if (known && next < known->size() && (*known)[next].before.data() == rest_.data() &&
-            (*known)[next].restSize == rest_.size()) {
-          const TemplatePiece& p = (*known)[next++];
+        if (!known || known->before.data() != rest_.data() || known->restSize != rest_.size())
+          known = pieceFor(lineIndex_, rest_);
+        if (known) {
+          const TemplatePiece& p = *known;
+          // The next piece of the line, if the handler leaves the text behind this one.
+          known = p.next;
           if (!p.before.empty()) Emit(p.before);
           rest_ = p.after;
           if (p.tag.empty()) continue;
@@ -187,7 +197,6 @@ void TemplateInterpreter::run(OutputLines& output) {
           splitter.reset();
           continue;
         }
-        known = nullptr;
         const SplitResult s = nextPiece(splitter, rest_);
         if (!s.before.empty()) Emit(s.before);
         if (s.tag.empty()) {
@@ -207,6 +216,17 @@ void TemplateInterpreter::run(OutputLines& output) {
     throw;
   }
   finish();
+}
+
+const TemplatePiece* TemplateInterpreter::pieceFor(size_t line, std::string_view rest) const {
+  if (!pieces_ || line >= pieces_->size() || rest.empty()) return nullptr;
+  // Only a tail of the line itself is a piece's text; a copy of one is not.
+  if (!isTailOf(rest, lines()[line])) return nullptr;
+  const std::vector<TemplatePiece>& known = (*pieces_)[line];
+  // Each piece's text is shorter than the one before it.
+  const auto it = std::lower_bound(known.begin(), known.end(), rest.size(),
+                                   [](const TemplatePiece& piece, size_t size) { return piece.restSize > size; });
+  return it != known.end() && it->restSize == rest.size() ? &*it : nullptr;
 }
 
 std::vector<std::string>& TemplateInterpreter::ownedLines() {
@@ -305,13 +325,25 @@ void TemplateInterpreter::emitEscapedLine(std::string_view text) {
 // ---- scanning -------------------------------------------------------------------------------
 
 bool TemplateInterpreter::SkipToTag(std::string_view name, std::string_view otherName) {
+  auto wanted = [&](std::string_view tag) {
+    return !tag.empty() && (sameText(tag, name) || (!otherName.empty() && sameText(tag, otherName)));
+  };
   std::string_view text = after_;
   size_t line = lineIndex_;
   Splitter splitter;
   while (true) {
+    if (const TemplatePiece* piece = pieceFor(line, text)) {
+      for (; piece; piece = piece->next) {
+        if (!wanted(piece->tag)) continue;
+        lineIndex_ = line;
+        after_ = piece->after;
+        return true;
+      }
+      text = {};
+    }
     while (!text.empty()) {
       const SplitResult s = splitter.next(text);
-      if (!s.tag.empty() && (sameText(s.tag, name) || (!otherName.empty() && sameText(s.tag, otherName)))) {
+      if (wanted(s.tag)) {
         std::string_view behind = s.after;
         if (endsWithCommentOpen(s.before) && startsWith(behind, "-->")) behind.remove_prefix(3);
         lineIndex_ = line;
@@ -324,7 +356,7 @@ bool TemplateInterpreter::SkipToTag(std::string_view name, std::string_view othe
     text = lines()[line];
     splitter.reset();
   }
-  BuildLog::instance().add("erwarteteter Tag " + std::string(name) + " nicht gefunden in " + templatePath_);
+  BuildLog::instance().add("erwarteteter Tag " + std::string(name) + " nicht gefunden in " + templatePath());
   endTemplate();
   return false;
 }
@@ -344,8 +376,7 @@ void TemplateInterpreter::dispatch(std::string_view tag) {
   } else if (startsWith(upper, "BREAK")) {
     setIterationLimit(upper);
   } else if (startsWith(upper, "INCLUDEFILE")) {
-    const std::string copy(upper);
-    includeFile(copy);
+    includeFile(upper);
   } else {
     contentKeyword(upper);
   }
@@ -400,44 +431,47 @@ void TemplateInterpreter::includeFile(std::string_view tag) {
   if (!out_->empty()) out_->last().clear();
   const size_t eq = tag.find('=');
   if (eq == std::string_view::npos) {
-    BuildLog::instance().add("Syntax Error in " + templatePath_ + ": " + std::string(tag));
+    BuildLog::instance().add("Syntax Error in " + templatePath() + ": " + std::string(tag));
     return;
   }
-  std::string name(tag.substr(eq + 1));
+  std::string_view name = tag.substr(eq + 1);
+  std::string groupFile;
   if (startsWith(name, "$")) {
     const std::string group(groupName());
     // The name comes from catalogue data: it must not reach outside the template folder.
     if (leavesFolder(group)) {
       BuildLog::instance().add("Warengruppe " + group + ": Dateiname verweist aus dem Vorlagenordner, " +
-                               "nichts eingefügt (" + templatePath_ + ")");
+                               "nichts eingefügt (" + templatePath() + ")");
       return;
     }
-    name = group + ".txt";
+    groupFile = group + ".txt";
+    name = groupFile;
   }
-  const size_t dot = name.find_last_of('.');
-  const size_t slash = name.find_last_of("/\\");
-  const bool isScript = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
-                        sameText(std::string_view(name).substr(dot), ".JS");
-  const std::string& templateFolder = ctx_.folders.TemplatePath;
-  std::string path;
-  if (isScript) {
-    if (const auto& p = ctx_.findFile(templateFolder + "javascript/", name)) path = *p;
-    else path = ctx_.findFile(ctx_.folders.JavascriptFolder, name).value_or(ctx_.folders.JavascriptFolder + name);
-  } else {
-    path = ctx_.findFile(templateFolder, name).value_or(templateFolder + name);
-  }
-  const std::string& canonical = ctx_.canonicalPath(path);
-  for (const auto& active : ctx_.activeFiles) {
-    if (active != canonical) continue;
-    BuildLog::instance().add("Datei " + path + " bindet sich selbst ein, nicht erneut eingefügt (" + templatePath_ + ")");
+  const IncludeTarget& target = ctx_.includeTarget(name, [&] {
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of("/\\");
+    const bool isScript = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash) &&
+                          sameText(name.substr(dot), ".JS");
+    const std::string& templateFolder = ctx_.folders.TemplatePath;
+    if (isScript) {
+      if (const auto& p = ctx_.findFile(templateFolder + "javascript/", name)) return *p;
+      return ctx_.findFile(ctx_.folders.JavascriptFolder, name).value_or(ctx_.folders.JavascriptFolder + std::string(name));
+    }
+    return ctx_.findFile(templateFolder, name).value_or(templateFolder + std::string(name));
+  });
+  for (const std::string* active : ctx_.activeFiles) {
+    if (active != target.canonical && *active != *target.canonical) continue;
+    BuildLog::instance().add("Datei " + target.path + " bindet sich selbst ein, nicht erneut eingefügt (" +
+                             templatePath() + ")");
     return;
   }
   if (ctx_.activeFiles.size() >= kMaxIncludeDepth) {
-    BuildLog::instance().add("Zu viele verschachtelte Dateien, " + path + " nicht eingefügt (" + templatePath_ + ")");
+    BuildLog::instance().add("Zu viele verschachtelte Dateien, " + target.path + " nicht eingefügt (" + templatePath() +
+                             ")");
     return;
   }
   TemplateInterpreter nested(ctx_);
-  nested.RunFile(path, *out_);
+  nested.runTemplate(target.path, target.lines, target.pieces, *target.canonical, *out_);
 }
 
 void TemplateInterpreter::contentKeyword(std::string_view tag) {

@@ -66,7 +66,11 @@ class TemplateInterpreter {
   enum class LoopKind : uint8_t { Groups, Categories, MainCategories, Subcategories, PathParts, PathPartLevels,
                                   ProductsOnMainPage };
   struct Position {
-    std::string after;  // the text behind the loop's start tag
+    // The text behind the loop's start tag: a view of the template line while the lines
+    // are the ones the run was given (they do not change), else a copy.
+    std::string_view afterView;
+    std::string after;
+    bool copied = false;
     size_t line = 0;    // the start tag's line
     LoopKind kind = LoopKind::Groups;
     Table::Bookmark pass = 0;  // group loop: the group of the current pass
@@ -75,9 +79,17 @@ class TemplateInterpreter {
     bool savedStartPage = false;
   };
 
+  void runTemplate(const std::string& path, const std::vector<std::string>* lines, const TemplatePieces* pieces,
+                   const std::string& canonical, OutputLines& output);
   void run(OutputLines& output);
+  const std::string& templatePath() const {
+    static const std::string none;
+    return templatePath_ ? *templatePath_ : none;
+  }
   const std::vector<std::string>& lines() const { return *lines_; }
   std::vector<std::string>& ownedLines();
+  // The piece of line `line` split from exactly `rest`, when the lines were split ahead.
+  const TemplatePiece* pieceFor(size_t line, std::string_view rest) const;
   void setAfter(std::string_view text);  // copies: `text` may be about to go away
   void endTemplate();                    // nothing more is interpreted (a missing end tag)
   void dispatch(std::string_view tag);
@@ -158,7 +170,7 @@ class TemplateInterpreter {
   const std::vector<std::string>* lines_ = nullptr;
   const TemplatePieces* pieces_ = nullptr;  // of *lines_, when split ahead
   std::vector<std::string> ownLines_;
-  std::string templatePath_;
+  const std::string* templatePath_ = nullptr;  // the file being interpreted; empty for lines
   size_t lineIndex_ = 0;
   std::string_view rest_, after_;
   std::string afterStore_;
