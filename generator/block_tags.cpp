@@ -22,6 +22,7 @@ void TemplateInterpreter::pushPosition(LoopKind kind) {
   Position p;
   if (lines_ != &ownLines_ && isTailOf(after_, lines()[lineIndex_])) {
     p.afterView = after_;
+    p.piece = pieceFor(lineIndex_, after_);
   } else {
     p.after = std::string(after_);
     p.copied = true;
@@ -41,8 +42,12 @@ bool TemplateInterpreter::topIs(LoopKind kind, std::string_view tag) {
 void TemplateInterpreter::jumpBack() {
   const Position& top = positionStack_.back();
   lineIndex_ = top.line;
-  if (top.copied) setAfter(top.after);
-  else after_ = top.afterView;
+  if (top.copied) {
+    setAfter(top.after);
+  } else {
+    after_ = top.afterView;
+    resumeAt_ = top.piece;
+  }
 }
 
 void TemplateInterpreter::popPosition() { positionStack_.pop_back(); }

@@ -60,8 +60,8 @@ GeneratorContext::~GeneratorContext() {
   }
 }
 
-const ArticleFields& GeneratorContext::articleFields() {
-  if (!articleFields_) {
+const ArticleFields& GeneratorContext::resolveArticleFields() {
+  {
     const SnapshotRows& rows = articles_.rows();
     const auto& names = articleFieldNames();
     int c[25];
@@ -97,8 +97,8 @@ const ArticleFields& GeneratorContext::articleFields() {
   return *articleFields_;
 }
 
-const GroupFields& GeneratorContext::groupFields() {
-  if (!groupFields_) {
+const GroupFields& GeneratorContext::resolveGroupFields() {
+  {
     const SnapshotRows& rows = groups_.rows();
     Table& t = tdm.ProductGroups;
     groupFields_ = GroupFields{columnOf(rows, t, "Count"), columnOf(rows, t, "ProductGroup"),
@@ -131,6 +131,15 @@ const std::string& GeneratorContext::currentPageBaseName(char prefix) {
   std::optional<std::string>& name = prefix == 'C' ? names.pageC : names.pageP;
   if (!name) name = PageBaseName(names.path, std::string_view(&prefix, 1), longNameLimit(), currentGroupCount());
   return *name;
+}
+
+const std::string& GeneratorContext::currentPageFile(int form) {
+  std::optional<std::string>& file = currentNames().pageFile[form];
+  if (!file) {
+    const std::string plain = currentPageBaseName('P') + ".htm";
+    file = form == 0 ? plain : EscapeText(plain, form == 2);
+  }
+  return *file;
 }
 
 const std::string& GeneratorContext::pathPageBaseName(const std::string& text) {

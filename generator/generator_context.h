@@ -72,8 +72,8 @@ class GeneratorContext {
   // on these cursors' rows when the context ends.
   ArticleCursor& articles() { return articles_; }
   GroupCursor& groups() { return groups_; }
-  const ArticleFields& articleFields();
-  const GroupFields& groupFields();
+  const ArticleFields& articleFields() { return articleFields_ ? *articleFields_ : resolveArticleFields(); }
+  const GroupFields& groupFields() { return groupFields_ ? *groupFields_ : resolveGroupFields(); }
   // Read when the context is made.
   const GroupTree& tree() const { return tree_; }
   // The group's page-name input: GroupPath of the current group.
@@ -81,6 +81,9 @@ class GeneratorContext {
   long long currentGroupCount();
   // PageBaseName of the current group's path with the prefix "P" or "C" (kept per group).
   const std::string& currentPageBaseName(char prefix);
+  // The current group's catalogue page file: the "P" name with ".htm", as it is (form 0) or
+  // escaped for HTML (1) or XML (2) pages; kept per group, since every page links to many.
+  const std::string& currentPageFile(int form);
   // PageBaseName(text, "P", ...) for the current group, kept per text and group: the path
   // links of every page repeat the same few names.
   const std::string& pathPageBaseName(const std::string& text);
@@ -129,10 +132,13 @@ class GeneratorContext {
 
  private:
   void loadContent();
+  const ArticleFields& resolveArticleFields();
+  const GroupFields& resolveGroupFields();
   struct GroupNames {
     bool pathKnown = false;
     std::string path;
     std::optional<std::string> pageP, pageC;
+    std::optional<std::string> pageFile[3];
   };
   GroupNames& currentNames();
 

@@ -1,6 +1,8 @@
 #include "generator/page_names.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "catalogue/shop_settings.h"
 #include "core/program_version.h"
@@ -117,8 +119,17 @@ constexpr std::array<std::array<bool, 256>, 2> kEscaped = [] {
 
 bool needsEscaping(std::string_view text, bool xmlMode) {
   const auto& escaped = kEscaped[xmlMode ? 1 : 0];
-  for (const char c : text)
-    if (escaped[static_cast<unsigned char>(c)]) return true;
+  size_t i = 0;
+  if (!xmlMode) {
+    // HTML escapes only bytes above 127: eight bytes without one are passed at once.
+    for (; i + 8 <= text.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+  }
+  for (; i < text.size(); ++i)
+    if (escaped[static_cast<unsigned char>(text[i])]) return true;
   return false;
 }
 

@@ -223,6 +223,8 @@ const TemplatePiece* TemplateInterpreter::pieceFor(size_t line, std::string_view
   // Only a tail of the line itself is a piece's text; a copy of one is not.
   if (!isTailOf(rest, lines()[line])) return nullptr;
   const std::vector<TemplatePiece>& known = (*pieces_)[line];
+  if (resumeAt_ && resumeAt_->before.data() == rest.data() && resumeAt_->restSize == rest.size()) return resumeAt_;
+  if (known.front().restSize == rest.size()) return &known.front();
   // Each piece's text is shorter than the one before it.
   const auto it = std::lower_bound(known.begin(), known.end(), rest.size(),
                                    [](const TemplatePiece& piece, size_t size) { return piece.restSize > size; });
@@ -328,13 +330,17 @@ bool TemplateInterpreter::SkipToTag(std::string_view name, std::string_view othe
   auto wanted = [&](std::string_view tag) {
     return !tag.empty() && (sameText(tag, name) || (!otherName.empty() && sameText(tag, otherName)));
   };
+  // A split piece knows its tag's table entry, and each name has its own entry.
+  const TagEntry* entry = findTag(name);
+  const TagEntry* otherEntry = otherName.empty() ? entry : findTag(otherName);
+  const bool byEntry = entry && otherEntry;
   std::string_view text = after_;
   size_t line = lineIndex_;
   Splitter splitter;
   while (true) {
     if (const TemplatePiece* piece = pieceFor(line, text)) {
       for (; piece; piece = piece->next) {
-        if (!wanted(piece->tag)) continue;
+        if (byEntry ? piece->entry != entry && piece->entry != otherEntry : !wanted(piece->tag)) continue;
         lineIndex_ = line;
         after_ = piece->after;
         return true;

@@ -71,6 +71,7 @@ class TemplateInterpreter {
     std::string_view afterView;
     std::string after;
     bool copied = false;
+    const TemplatePiece* piece = nullptr;  // the split piece of afterView, if any
     size_t line = 0;    // the start tag's line
     LoopKind kind = LoopKind::Groups;
     Table::Bookmark pass = 0;  // group loop: the group of the current pass
@@ -162,13 +163,14 @@ class TemplateInterpreter {
   long long articleCount();
   std::string_view groupName();
   const std::string& groupPageName(char prefix);  // 'P' or 'C'
-  const std::string& groupPageFile();             // the "P" name with ".htm"
+  const std::string& groupPageFile(bool escaped = false);  // the "P" name with ".htm"
 
   GeneratorContext& ctx_;
   RunState& state_;
   OutputLines* out_ = nullptr;
   const std::vector<std::string>* lines_ = nullptr;
   const TemplatePieces* pieces_ = nullptr;  // of *lines_, when split ahead
+  const TemplatePiece* resumeAt_ = nullptr;   // where the last jump back went
   std::vector<std::string> ownLines_;
   const std::string* templatePath_ = nullptr;  // the file being interpreted; empty for lines
   size_t lineIndex_ = 0;

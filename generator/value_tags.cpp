@@ -73,10 +73,8 @@ std::string_view TemplateInterpreter::groupName() {
 
 const std::string& TemplateInterpreter::groupPageName(char prefix) { return ctx_.currentPageBaseName(prefix); }
 
-const std::string& TemplateInterpreter::groupPageFile() {
-  pageScratch_ = groupPageName('P');
-  pageScratch_ += ".htm";
-  return pageScratch_;
+const std::string& TemplateInterpreter::groupPageFile(bool escaped) {
+  return ctx_.currentPageFile(!escaped ? 0 : state_.XmlMode ? 2 : 1);
 }
 
 // ---- settings -------------------------------------------------------------------------------
@@ -294,10 +292,10 @@ void TemplateInterpreter::groupTag(TagAction action) {
       return emitEscaped(tab == std::string_view::npos ? name : name.substr(tab + 1));
     }
     case TagAction::GroupPageName: return Emit(groupPageFile());
-    case TagAction::MainCategoryPageLink: return emitEscaped(groupPageFile());
+    case TagAction::MainCategoryPageLink: return Emit(groupPageFile(true));
     case TagAction::SubcategoryPageLink:
       if (subcategoryEnded_) return;
-      return emitEscaped(groupPageFile());
+      return Emit(groupPageFile(true));
     case TagAction::CategoryValidName: return Emit(groupPageName('C'));
     case TagAction::ProductsOnPage: return Emit(std::to_string(articleCount()));
     case TagAction::GroupLinks: return groupLinks();
