@@ -18,6 +18,7 @@ struct RunState {
   bool XmlMode = false;         // XML escaping and the XML form of SHOPLOGO
   bool abortRequested = false;  // "Abbrechen" was pressed in the progress window
   long long pieceCount = 0;     // Emit calls since the run started
+  long long nextPump = 100;     // the piece count at which events are let through next
   int ProductNumber = 0;        // 1-based article number in the product loop; 0 on detail pages
   int ProductIndex = 0;         // 0-based article index in the product loop
   bool NoPriceProduct = false;  // the product loop writes an article without a price

@@ -179,7 +179,7 @@ void TemplateInterpreter::run(OutputLines& output) {
       splitter.reset();
       // The line's pieces split ahead serve whenever the text left is a piece's text: in
       // order along the line, and again after a handler jumped back or skipped forward.
-      const TemplatePiece* known = pieceFor(lineIndex_, rest_);
+      const TemplatePiece* known = pieces_ && !rest_.empty() ? &(*pieces_)[lineIndex_].front() : nullptr;
       while (!rest_.empty() && !state_.abortRequested) {
         if (!known || known->before.data() != rest_.data() || known->restSize != rest_.size())
           known = pieceFor(lineIndex_, rest_);
@@ -258,8 +258,9 @@ void TemplateInterpreter::endTemplate() {
 
 // ---- writing ------------------------------------------------------------------------------
 
-void TemplateInterpreter::Emit(std::string_view piece) {
-  if (++state_.pieceCount % 100 == 0) {
+void TemplateInterpreter::emitRare(std::string_view piece) {
+  if (state_.pieceCount == state_.nextPump) {
+    state_.nextPump += 100;
     if (ctx_.progress && ctx_.progress->setLineTotal) ctx_.progress->setLineTotal(state_.pieceCount);
     pumpEvents();
   }

@@ -21,6 +21,7 @@
 
 #include "catalogue/table_store.h"
 #include "generator/output_lines.h"
+#include "generator/run_state.h"
 #include "generator/tag_table.h"
 #include "generator/template_pieces.h"
 
@@ -43,7 +44,10 @@ class TemplateInterpreter {
   void RunLines(const std::vector<std::string>& lines, OutputLines& output, const TemplatePieces* pieces = nullptr);
 
   // Appends a piece of text to the page; counts it and lets events through every 100.
-  void Emit(std::string_view piece);
+  void Emit(std::string_view piece) {
+    if (++state_.pieceCount == state_.nextPump || suppressed_ || state_.NoPriceProduct) return emitRare(piece);
+    if (!piece.empty()) out_->last().append(piece);
+  }
   void NewLine();
   void EmitLine(std::string_view piece);
 
@@ -83,6 +87,7 @@ class TemplateInterpreter {
   void runTemplate(const std::string& path, const std::vector<std::string>* lines, const TemplatePieces* pieces,
                    const std::string& canonical, OutputLines& output);
   void run(OutputLines& output);
+  void emitRare(std::string_view piece);  // Emit when events are due or the page is altered
   const std::string& templatePath() const {
     static const std::string none;
     return templatePath_ ? *templatePath_ : none;
