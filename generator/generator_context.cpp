@@ -142,6 +142,17 @@ const std::string& GeneratorContext::currentPageFile(int form) {
   return *file;
 }
 
+const std::string& GeneratorContext::currentDetailPageFile() {
+  const ArticleFields& f = articleFields();
+  if (detailPageFiles_.empty()) detailPageFiles_.resize(articles_.rows().size() + 1);
+  std::optional<std::string>& file = detailPageFiles_[static_cast<size_t>(articles_.currentRow() + 1)];
+  if (!file)
+    file = DetailPageName(articles_.field(f.ItemNumber).asString(), articles_.field(f.ItemDescription).asString(),
+                          articles_.field(f.Count).asInteger(), longNameLimit()) +
+           ".htm";
+  return *file;
+}
+
 const std::string& GeneratorContext::pathPageBaseName(const std::string& text) {
   const long long count = currentGroupCount();
   pathKey_.assign(text);

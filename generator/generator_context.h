@@ -84,6 +84,9 @@ class GeneratorContext {
   // The current group's catalogue page file: the "P" name with ".htm", as it is (form 0) or
   // escaped for HTML (1) or XML (2) pages; kept per group, since every page links to many.
   const std::string& currentPageFile(int form);
+  // The current article's detail page file: DetailPageName with ".htm", kept per article
+  // (its catalogue page, category page and the detail page itself all name it).
+  const std::string& currentDetailPageFile();
   // PageBaseName(text, "P", ...) for the current group, kept per text and group: the path
   // links of every page repeat the same few names.
   const std::string& pathPageBaseName(const std::string& text);
@@ -148,6 +151,7 @@ class GeneratorContext {
   std::optional<GroupFields> groupFields_;
   GroupTree tree_;
   std::vector<GroupNames> groupNames_;
+  std::vector<std::optional<std::string>> detailPageFiles_;  // slot 0: no current article
   std::unordered_map<std::string, std::vector<std::string>> templates_;
   std::unordered_map<std::string, TemplatePieces> templatePieces_;
   std::unordered_map<std::string, std::string> canonical_;

@@ -222,10 +222,7 @@ void ShopBuild::Pass::detailPages() {
       if (!state().ForceDetailPages && !articles_.field(f.HasDetail).asBoolean()) continue;
       ++result_.statistics.detailPages;
       state().ProductNumber = 0;
-      const std::string name =
-          DetailPageName(articles_.field(f.ItemNumber).asString(), articles_.field(f.ItemDescription).asString(),
-                         articles_.field(f.Count).asInteger(), ctx_.longNameLimit()) +
-          ".htm";
+      const std::string name = ctx_.currentDetailPageFile();
       fileLine(name);
       status(kCompiling);
       pumpEvents();

@@ -188,10 +188,7 @@ void TemplateInterpreter::articleTag(TagAction action, uint8_t arg) {
     }
     case TagAction::DetailPageName: {
       if (!state_.ForceDetailPages && !flag(f.HasDetail)) return;
-      const std::string number(text(f.ItemNumber));
-      return Emit(DetailPageName(number, text(f.ItemDescription), ctx_.articles().field(f.Count).asInteger(),
-                                 ctx_.longNameLimit()) +
-                  ".htm");
+      return Emit(ctx_.currentDetailPageFile());
     }
     default: return;
   }
