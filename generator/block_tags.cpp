@@ -113,10 +113,22 @@ void TemplateInterpreter::forAllProducts() {
       break;
     ++end;
   }
-  const std::vector<std::string> body(lines().begin() + static_cast<std::ptrdiff_t>(lineIndex_ + 1),
-                                      lines().begin() + static_cast<std::ptrdiff_t>(end));
-  // Every article runs the same body: it is split once.
-  const TemplatePieces bodyPieces = splitTemplateLines(body);
+  // Every article runs the same body: it is split once, and once per run where the lines
+  // stay as they are for the whole run.
+  const bool stable = linesStay_ && lines_ != &ownLines_;
+  std::vector<std::string> ownBody;
+  TemplatePieces ownPieces;
+  const std::vector<std::string>* body = &ownBody;
+  const TemplatePieces* bodyPieces = &ownPieces;
+  if (stable) {
+    const GeneratorContext::LoopBody& kept = ctx_.loopBody(lines(), lineIndex_ + 1, end);
+    body = &kept.lines;
+    bodyPieces = &kept.pieces;
+  } else {
+    ownBody.assign(lines().begin() + static_cast<std::ptrdiff_t>(lineIndex_ + 1),
+                   lines().begin() + static_cast<std::ptrdiff_t>(end));
+    ownPieces = splitTemplateLines(ownBody);
+  }
   ArticleCursor& articles = ctx_.articles();
   const ArticleFields& f = ctx_.articleFields();
   state_.ProductIndex = 0;
@@ -129,7 +141,7 @@ void TemplateInterpreter::forAllProducts() {
       state_.NoPriceProduct = price.isNull() || price.asFloat() < 0;
       const Table::Bookmark row = articles.bookmark();
       TemplateInterpreter nested(ctx_);
-      nested.RunLines(body, *out_, &bodyPieces);
+      nested.RunLines(*body, *out_, bodyPieces, stable);
       ++state_.ProductNumber;
       ++state_.ProductIndex;
       // A body that moved the article table (a group loop, a start page loop) must not
@@ -333,9 +345,10 @@ void TemplateInterpreter::pathPartPageLink() {
     if (i > 0) text += '_';
     text += pathPart(i);
   }
-  pageScratch_ = ctx_.pathPageBaseName(text);
-  pageScratch_ += ".htm";
-  Emit(pageScratch_);
+  std::string& file = ctx_.scratch.pageFile;
+  file = ctx_.pathPageBaseName(text);
+  file += ".htm";
+  Emit(file);
 }
 
 // The start page loop walks the articles marked for the start page over the whole

@@ -183,6 +183,16 @@ const TemplatePieces* GeneratorContext::templatePieces(const std::string& path) 
   return &templatePieces_.emplace(path, splitTemplateLines(*lines)).first->second;
 }
 
+const GeneratorContext::LoopBody& GeneratorContext::loopBody(const std::vector<std::string>& lines, size_t begin,
+                                                             size_t end) {
+  const auto key = std::make_pair(static_cast<const void*>(&lines), begin);
+  if (const auto it = loopBodies_.find(key); it != loopBodies_.end()) return it->second;
+  LoopBody body;
+  body.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end));
+  body.pieces = splitTemplateLines(body.lines);
+  return loopBodies_.emplace(key, std::move(body)).first->second;
+}
+
 const std::string& GeneratorContext::canonicalPath(const std::string& path) {
   if (const auto it = canonical_.find(path); it != canonical_.end()) return it->second;
   return canonical_.emplace(path, canonicalPathOf(path)).first->second;

@@ -130,6 +130,22 @@ class GeneratorContext {
   // inclusion cycle); they point into the context's own store.
   std::vector<const std::string*> activeFiles;
 
+  // Buffers the interpreter instances of the run share: a product loop starts one instance
+  // per article, and none of these is in use across a nested instance.
+  struct Scratch {
+    std::string escaped;                      // emitEscaped
+    std::vector<std::string_view> lineViews;  // textBlock, productName
+    std::string pageFile;                     // path part page links
+  } scratch;
+
+  // Lines [begin, end) of `lines`, copied and split once per run: the body of a product
+  // loop, which every catalogue page runs. `lines` must stay unchanged until the run ends.
+  struct LoopBody {
+    std::vector<std::string> lines;
+    TemplatePieces pieces;
+  };
+  const LoopBody& loopBody(const std::vector<std::string>& lines, size_t begin, size_t end);
+
   // Long-name limit of page names (edSwitchFilename).
   int longNameLimit() const;
 
@@ -158,6 +174,7 @@ class GeneratorContext {
   std::unordered_map<std::string, std::optional<std::string>> found_;
   bool contentLoaded_ = false;
   TextKeyMap<IncludeTarget> includes_;
+  std::map<std::pair<const void*, size_t>, LoopBody> loopBodies_;
   TextKeyMap<std::vector<std::string>> content_;  // upper-cased Name
   std::string upperScratch_;
   std::map<std::pair<long long, std::string>, std::string> keywordAssignments_;  // (KatCount, upper Tag)

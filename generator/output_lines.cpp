@@ -61,8 +61,8 @@ void OutputLines::trimAll() {
     while (e > 0 && isBlank(line[e - 1])) --e;
     size_t b = 0;
     while (b < e && isBlank(line[b])) ++b;
-    line.erase(e);
-    line.erase(0, b);
+    if (e < line.size()) line.erase(e);
+    if (b > 0) line.erase(0, b);
   }
   trimmed_ = lines_.size();
 }

@@ -124,9 +124,8 @@ class ShopBuild::Pass {
     if (state().abortRequested) throw RunCancelled();
   }
   // The template file `name` of the style template, found without regard to case.
-  std::optional<std::string> templateFile(const char* name) const {
-    return findFileIgnoringCase(folders().TemplatePath, name);
-  }
+  // The template folder does not change during a run: each name is looked up once.
+  const std::optional<std::string>& templateFile(const char* name) { return ctx_.findFile(folders().TemplatePath, name); }
   void expand(const std::string& source, OutputLines& out) {
     out.clear();
     TemplateInterpreter(ctx_).RunFile(source, out);

@@ -142,6 +142,7 @@ void TemplateInterpreter::runTemplate(const std::string& path, const std::vector
   }
   lines_ = lines;
   pieces_ = pieces;
+  linesStay_ = true;
   templatePath_ = &path;
   ctx_.activeFiles.push_back(&canonical);
   try {
@@ -154,9 +155,10 @@ void TemplateInterpreter::runTemplate(const std::string& path, const std::vector
 }
 
 void TemplateInterpreter::RunLines(const std::vector<std::string>& lines, OutputLines& output,
-                                   const TemplatePieces* pieces) {
+                                   const TemplatePieces* pieces, bool stay) {
   lines_ = &lines;
   pieces_ = pieces;
+  linesStay_ = stay;
   templatePath_ = nullptr;
   run(output);
 }
@@ -315,9 +317,10 @@ std::string TemplateInterpreter::EscapeText(std::string_view text) const { retur
 
 void TemplateInterpreter::emitEscaped(std::string_view text) {
   if (!needsEscaping(text, state_.XmlMode)) return Emit(text);
-  scratch_.clear();
-  appendEscaped(scratch_, text, state_.XmlMode);
-  Emit(scratch_);
+  std::string& escaped = ctx_.scratch.escaped;
+  escaped.clear();
+  appendEscaped(escaped, text, state_.XmlMode);
+  Emit(escaped);
 }
 
 void TemplateInterpreter::emitEscapedLine(std::string_view text) {

@@ -40,8 +40,10 @@ class TemplateInterpreter {
   // is logged and throws BuildCancelled; so does a missing file included by it.
   void RunFile(const std::string& path, OutputLines& output);
   // Interprets `lines` into `output` (the body of a product loop); `pieces`, when given,
-  // are the lines split ahead (splitTemplateLines) and must belong to `lines`.
-  void RunLines(const std::vector<std::string>& lines, OutputLines& output, const TemplatePieces* pieces = nullptr);
+  // are the lines split ahead (splitTemplateLines) and must belong to `lines`. `stay`: the
+  // lines exist unchanged until the run ends.
+  void RunLines(const std::vector<std::string>& lines, OutputLines& output, const TemplatePieces* pieces = nullptr,
+                bool stay = false);
 
   // Appends a piece of text to the page; counts it and lets events through every 100.
   void Emit(std::string_view piece) {
@@ -176,15 +178,13 @@ class TemplateInterpreter {
   const std::vector<std::string>* lines_ = nullptr;
   const TemplatePieces* pieces_ = nullptr;  // of *lines_, when split ahead
   const TemplatePiece* resumeAt_ = nullptr;   // where the last jump back went
+  bool linesStay_ = false;                    // *lines_ exists unchanged until the run ends
   std::vector<std::string> ownLines_;
   const std::string* templatePath_ = nullptr;  // the file being interpreted; empty for lines
   size_t lineIndex_ = 0;
   std::string_view rest_, after_;
   std::string afterStore_;
   std::string tagBuffer_;
-  std::string scratch_;  // emitEscaped
-  std::string pageScratch_;
-  std::vector<std::string_view> lineViews_;  // textBlock, productName
   std::string fieldScratch_[4];
   unsigned fieldScratchNext_ = 0;
   bool suppressed_ = false;

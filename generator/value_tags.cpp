@@ -208,8 +208,9 @@ void TemplateInterpreter::productName() {
   Emit("</p>");
   NewLine();
   Emit("<p>");
-  splitLineViews(text(f.ItemText), lineViews_);
-  for (const std::string_view line : lineViews_) {
+  std::vector<std::string_view>& lines = ctx_.scratch.lineViews;
+  splitLineViews(text(f.ItemText), lines);
+  for (const std::string_view line : lines) {
     Emit(line.empty() ? std::string_view("<br>") : line);
     NewLine();
   }
@@ -219,8 +220,8 @@ void TemplateInterpreter::productName() {
 void TemplateInterpreter::textBlock(int field, int part) {
   const std::string_view value = text(field);
   if (value.empty()) return;
-  splitLineViews(value, lineViews_);
-  const std::vector<std::string_view>& all = lineViews_;
+  std::vector<std::string_view>& all = ctx_.scratch.lineViews;
+  splitLineViews(value, all);
   size_t begin = 0, end = all.size();
   if (part != 0) {
     size_t separator = 0;
