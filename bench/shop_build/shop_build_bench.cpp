@@ -324,9 +324,11 @@ long peakResidentKiB() {
 
 int largeChild(const std::string& scratch, const std::string& templatePath) {
   const OurRun run = buildOurs(scratch, templatePath);
-  std::printf("  ours: %lld pages (%lld HTML, %.0f MiB) in %.3f s = %.0f pages/s (CPU %.3f s)%s\n", run.pages,
-              run.html.files, static_cast<double>(run.html.bytes) / 1048576.0, run.seconds,
-              static_cast<double>(run.pages) / run.seconds, run.cpu, run.result.cancelled() ? " (CANCELLED)" : "");
+  std::printf("  ours: %lld pages (%lld HTML, %.0f MiB) in %.3f s = %.0f pages/s (CPU %.3f s, %.3f s of it in the "
+              "system)%s\n",
+              run.pages, run.html.files, static_cast<double>(run.html.bytes) / 1048576.0, run.seconds,
+              static_cast<double>(run.pages) / run.seconds, run.cpu, run.system,
+              run.result.cancelled() ? " (CANCELLED)" : "");
   printStages(run.result);
   std::printf("  peak resident memory of the build: %.0f MiB (goal < 500)\n",
               static_cast<double>(peakResidentKiB()) / 1024.0);
