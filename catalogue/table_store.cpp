@@ -958,23 +958,53 @@ void Table::masterMoved() {
 // ---- cursor -----------------------------------------------------------------------------
 
 Value Table::readColumn(void* handle, int column, const FieldDef& def) const {
+  Value v;
+  readColumnInto(handle, column, def, v);
+  return v;
+}
+
+void Table::readColumnInto(void* handle, int column, const FieldDef& def, Value& out) const {
   auto* stmt = static_cast<sqlite3_stmt*>(handle);
+  out.integer = 0;
+  out.real = 0;
+  auto set = [&](Value::Kind kind) {
+    out.kind = kind;
+    out.text.clear();
+  };
   switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL: return Value::null();
-    case SQLITE_INTEGER:
-      if (def.type == FieldType::Float) return Value::fromFloat(static_cast<double>(sqlite3_column_int64(stmt, column)));
-      if (isTextType(def.type)) return Value::fromText(std::to_string(sqlite3_column_int64(stmt, column)));
-      return Value::fromInt(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT:
-      if (def.type == FieldType::Float || def.type == FieldType::Memo || def.type == FieldType::Text)
-        return Value::fromFloat(sqlite3_column_double(stmt, column));
-      return Value::fromInt(std::llround(sqlite3_column_double(stmt, column)));
+    case SQLITE_NULL: return set(Value::Kind::Null);
+    case SQLITE_INTEGER: {
+      const long long n = sqlite3_column_int64(stmt, column);
+      if (def.type == FieldType::Float) {
+        set(Value::Kind::Float);
+        out.real = static_cast<double>(n);
+      } else if (isTextType(def.type)) {
+        out.kind = Value::Kind::Text;
+        out.text = std::to_string(n);
+      } else {
+        set(Value::Kind::Integer);
+        out.integer = n;
+      }
+      return;
+    }
+    case SQLITE_FLOAT: {
+      const double x = sqlite3_column_double(stmt, column);
+      if (def.type == FieldType::Float || def.type == FieldType::Memo || def.type == FieldType::Text) {
+        set(Value::Kind::Float);
+        out.real = x;
+      } else {
+        set(Value::Kind::Integer);
+        out.integer = std::llround(x);
+      }
+      return;
+    }
     default: {
+      // The text buffer of the previous row is used again.
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       const int n = sqlite3_column_bytes(stmt, column);
-      std::string t = utf8ToCp1252(std::string_view(text ? text : "", static_cast<size_t>(n)));
-      if (t.empty()) return Value::null();
-      return Value::fromText(std::move(t));
+      utf8ToCp1252Into(std::string_view(text ? text : "", static_cast<size_t>(n)), out.text);
+      out.kind = out.text.empty() ? Value::Kind::Null : Value::Kind::Text;
+      return;
     }
   }
 }
@@ -1006,7 +1036,7 @@ void Table::scanView(const std::vector<int>& fields, bool withLink,
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     for (size_t i = 0; i < fields.size(); ++i)
-      values[i] = readColumn(stmt, static_cast<int>(i) + 1, fields_[static_cast<size_t>(fields[i])]);
+      readColumnInto(stmt, static_cast<int>(i) + 1, fields_[static_cast<size_t>(fields[i])], values[i]);
     onRow(sqlite3_column_int64(stmt, 0), values);
   }
   sqlite3_reset(stmt);

@@ -298,6 +298,8 @@ class Table {
   std::vector<Row> fetch(const std::string& where, const std::vector<Value>& params, bool descending, int limit);
   Row readRow(void* stmt) const;
   Value readColumn(void* stmt, int column, const FieldDef& def) const;
+  // readColumn into `out`, keeping its text buffer for the next row.
+  void readColumnInto(void* stmt, int column, const FieldDef& def, Value& out) const;
   std::optional<Row> readByRowid(Bookmark rowid);
   bool rowInView(const Row& row);
   void setCurrent(std::optional<Row> row);

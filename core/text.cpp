@@ -65,6 +65,12 @@ std::string cp1252ToUtf8(std::string_view text) {
 
 std::string utf8ToCp1252(std::string_view text) {
   std::string out;
+  utf8ToCp1252Into(text, out);
+  return out;
+}
+
+void utf8ToCp1252Into(std::string_view text, std::string& out) {
+  out.clear();
   out.reserve(text.size());
   size_t i = 0;
   const size_t n = text.size();
@@ -115,7 +121,6 @@ std::string utf8ToCp1252(std::string_view text) {
     out += codePointToCp1252(cp);
     i += extra + 1;
   }
-  return out;
 }
 
 namespace {

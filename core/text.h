@@ -15,6 +15,8 @@ std::string cp1252ToUtf8(std::string_view text);
 void cp1252ToUtf8(std::string_view text, std::string& out);
 // UTF-8 to Windows-1252. Characters 1252 cannot hold and invalid UTF-8 become "?".
 std::string utf8ToCp1252(std::string_view text);
+// The same into `out`, whose buffer is used again (table scans convert text after text).
+void utf8ToCp1252Into(std::string_view text, std::string& out);
 // Unicode code point of one 1252 byte.
 char32_t cp1252ToCodePoint(unsigned char byte);
 // 1252 byte of a code point, or '?' when 1252 has none.
