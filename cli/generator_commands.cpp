@@ -104,7 +104,8 @@ int render(const std::vector<std::string>& args) {
     }
     OutputLines out;
     TemplateInterpreter(context).RunFile(file, out);
-    if (decorate) DecorateHead(out.editLines(), shopPage ? state.PageGroup.GroupPath : std::string(), settings);
+    if (decorate)
+      out.edit([&](auto& lines) { DecorateHead(lines, shopPage ? state.PageGroup.GroupPath : std::string(), settings); });
     const std::string page = out.text();
     std::fwrite(page.data(), 1, page.size(), stdout);
     printLog();

@@ -15,8 +15,8 @@ bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 std::string OutputLines::text() const {
   std::string out;
   out.reserve(byteSize());
-  for (const auto& line : lines_) {
-    out += line;
+  for (size_t i = 0; i < count_; ++i) {
+    out += lines_[i];
     out += "\r\n";
   }
   return out;
@@ -24,7 +24,7 @@ std::string OutputLines::text() const {
 
 size_t OutputLines::byteSize() const {
   size_t n = 0;
-  for (const auto& line : lines_) n += line.size() + 2;
+  for (size_t i = 0; i < count_; ++i) n += lines_[i].size() + 2;
   return n;
 }
 
@@ -33,7 +33,8 @@ bool OutputLines::saveToFile(const std::string& path) const {
   static std::string buffer;
   buffer.resize(byteSize());
   char* at = buffer.data();
-  for (const auto& line : lines_) {
+  for (size_t i = 0; i < count_; ++i) {
+    const std::string& line = lines_[i];
     std::memcpy(at, line.data(), line.size());
     at += line.size();
     *at++ = '\r';
@@ -55,7 +56,7 @@ bool OutputLines::saveToFile(const std::string& path) const {
 }
 
 void OutputLines::trimAll() {
-  for (size_t i = trimmed_; i < lines_.size(); ++i) {
+  for (size_t i = trimmed_; i < count_; ++i) {
     std::string& line = lines_[i];
     size_t e = line.size();
     while (e > 0 && isBlank(line[e - 1])) --e;
@@ -64,7 +65,7 @@ void OutputLines::trimAll() {
     if (e < line.size()) line.erase(e);
     if (b > 0) line.erase(0, b);
   }
-  trimmed_ = lines_.size();
+  trimmed_ = count_;
 }
 
 }  // namespace quarvel

@@ -10,23 +10,27 @@ namespace quarvel {
 
 class OutputLines {
  public:
-  const std::vector<std::string>& lines() const { return lines_; }
-  // For changes from outside the interpreter (DecorateHead, tests).
-  std::vector<std::string>& editLines() {
-    trimmed_ = 0;
+  const std::vector<std::string>& lines() const {
+    dropSpare();
     return lines_;
   }
-  bool empty() const { return lines_.empty(); }
-  size_t size() const { return lines_.size(); }
+  // For changes from outside the interpreter (DecorateHead, tests): `change` gets the
+  // lines as a vector.
+  template <typename Change>
+  void edit(Change&& change) {
+    dropSpare();
+    change(lines_);
+    count_ = lines_.size();
+    trimmed_ = 0;
+  }
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
   const std::string& operator[](size_t i) const { return lines_[i]; }
-  // The lines' buffers are kept for the next page: a build writes thousands of pages of
+  // The lines' buffers stay for the next page: a build writes thousands of pages of
   // similar lines.
   void clear() {
-    for (auto& line : lines_) {
-      line.clear();
-      spare_.push_back(std::move(line));
-    }
-    lines_.clear();
+    for (size_t i = 0; i < count_; ++i) lines_[i].clear();
+    count_ = 0;
     trimmed_ = 0;
   }
 
@@ -40,30 +44,27 @@ class OutputLines {
   friend class TemplateInterpreter;
 
   std::string& last() {
-    if (lines_.empty()) lines_.emplace_back();
-    if (trimmed_ >= lines_.size()) trimmed_ = lines_.size() - 1;
-    return lines_.back();
+    if (count_ == 0) addLine();
+    if (trimmed_ >= count_) trimmed_ = count_ - 1;
+    return lines_[count_ - 1];
   }
   void addLine() {
-    if (spare_.empty()) {
-      lines_.emplace_back();
-      return;
-    }
-    lines_.push_back(std::move(spare_.back()));
-    spare_.pop_back();
+    if (count_ == lines_.size()) lines_.emplace_back();
+    ++count_;
   }
   void removeLast() {
-    lines_.back().clear();
-    spare_.push_back(std::move(lines_.back()));
-    lines_.pop_back();
-    if (trimmed_ > lines_.size()) trimmed_ = lines_.size();
+    lines_[--count_].clear();
+    if (trimmed_ > count_) trimmed_ = count_;
   }
   // Trims every line; lines trimmed before and unchanged since are passed over, so that
   // trimming at the end of every nested instance stays linear in the page.
   void trimAll();
+  // The emptied lines behind the page are let go, for a caller that sees the vector.
+  void dropSpare() const { lines_.resize(count_); }
 
-  std::vector<std::string> lines_;
-  std::vector<std::string> spare_;  // emptied lines whose buffers are used again
+  // lines_[0, count_) is the page; the lines behind it are empty, kept for their buffers.
+  mutable std::vector<std::string> lines_;
+  size_t count_ = 0;
   size_t trimmed_ = 0;  // lines_[0, trimmed_) are trimmed and unchanged since
 };
 

@@ -197,7 +197,7 @@ void ShopBuild::Pass::templateFiles(const std::vector<std::pair<std::string, std
     if (!isOneOf(name, {"shoppage.htm", "detailpage.htm", "shoppage.xml", "category.htm"})) {
       expand(source, out_);
       if (!xml)
-        DecorateHead(out_.editLines(), "", b_.settings_);
+        out_.edit([&](auto& lines) { DecorateHead(lines, "", b_.settings_); });
       else
         makeFolders(folders().XmlFolder);
       save(out_, target);
@@ -262,7 +262,7 @@ void ShopBuild::Pass::shopPages() {
     const Table::Bookmark group = groups_.bookmark();
     expand(source, out_);
     returnTo(group);
-    DecorateHead(out_.editLines(), state().PageGroup.GroupPath, b_.settings_);
+    out_.edit([&](auto& lines) { DecorateHead(lines, state().PageGroup.GroupPath, b_.settings_); });
     save(out_, target);
     result_.statistics.catalogueBytes += static_cast<long long>(out_.byteSize());
   }

@@ -288,8 +288,8 @@ void TemplateInterpreter::EmitLine(std::string_view piece) {
 // price out of the page again, once their closing tags arrive.
 void TemplateInterpreter::removeOrderRow(std::string_view& piece) {
   auto cutBackTo = [&](std::string_view open) {
-    auto& lines = out_->lines_;
-    while (!lines.empty() && findNoCase(lines.back(), open) == std::string::npos) out_->removeLast();
+    OutputLines& lines = *out_;
+    while (!lines.empty() && findNoCase(lines[lines.size() - 1], open) == std::string::npos) lines.removeLast();
     if (lines.empty()) return;
     std::string& last = out_->last();
     last.erase(findNoCase(last, open));
