@@ -228,6 +228,12 @@ TEST_F(GeneratorTest, LinesSplitAheadGiveTheSamePageAsSplittingAsItGoes) {
       "{ENDFORALLMAINCATEGORIES}!",
       "x{TAGSOFF}{PRICE} stays\r\n{PRICE} too {TAGSON} y{PRODUCTNUMBER}",
       "{IFSUBCATEGORIES}\r\nja {GROUPNAME}\r\n{ELSEIFSUBCATEGORIES}nein\r\n{ENDIFSUBCATEGORIES}{SHOPTITLE}",
+      // jumps back into the middle of a line, past comment-wrapped tags
+      "a<!--{FORALLMAINCATEGORIES}-->(<!--{GROUPNAME}-->|{NEXTMAINCATEGORY}<{GROUPNAME}>\r\n"
+      "<!--{ENDFORALLMAINCATEGORIES}-->)end",
+      "{IFIMAGE}\r\nbild<!--{ELSEIFIMAGE}-->kein\r\n<!--{ENDIFIMAGE}-->{SHOPTITLE}",
+      // a loop whose lines are changed while it runs
+      "a{FORALLCATEGORIES}[{GROUPNAME}{GROUPLINKS}]\r\nzeile {GROUPNAME}\r\n{ENDFORALLCATEGORIES}b",
   };
   for (const char* text : texts) {
     const std::string ahead = render(text);
