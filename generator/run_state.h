@@ -19,6 +19,10 @@ struct RunState {
   bool abortRequested = false;  // "Abbrechen" was pressed in the progress window
   long long pieceCount = 0;     // Emit calls since the run started
   long long nextPump = 100;     // the piece count at which events are let through next
+  void resetPieces() {
+    pieceCount = 0;
+    nextPump = 100;
+  }
   int ProductNumber = 0;        // 1-based article number in the product loop; 0 on detail pages
   int ProductIndex = 0;         // 0-based article index in the product loop
   bool NoPriceProduct = false;  // the product loop writes an article without a price

@@ -395,8 +395,7 @@ ShopBuildResult ShopBuild::Run(bool show) {
 
     // 8. and 9.
     const auto files = listTemplateFiles(folders_.TemplatePath);
-    state_.pieceCount = 0;
-    state_.nextPump = 100;
+    state_.resetPieces();
     const int groupCount = groups.isOpen() ? groups.recordCount() : 0;
     if (progress_) {
       progress_->setProgressMaximum(static_cast<int>(files.size()) + 3 * groupCount + 8);
