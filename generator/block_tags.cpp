@@ -449,6 +449,8 @@ bool TemplateInterpreter::condition(Family family) {
 
 void TemplateInterpreter::conditional(TagAction action, Family family) {
   const ElseRule rule = elseRule(family);
+  auto skipToElse = [&] { SkipToTag(elseTagName(family), {}, elseTagEntry(family)); };
+  auto skipToEnd = [&] { SkipToTag(endTagName(family), {}, endTagEntry(family)); };
   if (family == Family::ThisMainCategory) {
     // The IF part sees the page's own group; the else tag (or, when a template leaves it
     // out, the end tag) puts the positions back.
@@ -460,7 +462,7 @@ void TemplateInterpreter::conditional(TagAction action, Family family) {
           thisMainCategoryOpen_ = true;
         } else {
           restoreBookmarks();
-          SkipToTag(elseTagName(family));
+          skipToElse();
         }
         return;
       case TagAction::ElseIf:
@@ -468,7 +470,7 @@ void TemplateInterpreter::conditional(TagAction action, Family family) {
           restoreBookmarks();
           thisMainCategoryOpen_ = false;
         }
-        if (thisMainCategory()) SkipToTag(endTagName(family));
+        if (thisMainCategory()) skipToEnd();
         return;
       default:
         if (thisMainCategoryOpen_) {
@@ -480,10 +482,12 @@ void TemplateInterpreter::conditional(TagAction action, Family family) {
   }
   switch (action) {
     case TagAction::If:
-      if (!condition(family)) SkipToTag(rule == ElseRule::None ? endTagName(family) : elseTagName(family));
+      if (condition(family)) return;
+      if (rule == ElseRule::None) skipToEnd();
+      else skipToElse();
       return;
     case TagAction::ElseIf:
-      if (rule == ElseRule::Skip || (rule == ElseRule::Retest && condition(family))) SkipToTag(endTagName(family));
+      if (rule == ElseRule::Skip || (rule == ElseRule::Retest && condition(family))) skipToEnd();
       return;
     default: return;
   }

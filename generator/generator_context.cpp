@@ -7,6 +7,7 @@
 #include "core/app_folders.h"
 #include "core/build_log.h"
 #include "core/file_util.h"
+#include "core/numbers.h"
 #include "core/text.h"
 #include "generator/file_lookup.h"
 #include "generator/page_names.h"
@@ -204,6 +205,11 @@ const std::optional<std::string>& GeneratorContext::findFile(const std::string& 
   key += name;
   if (const auto it = found_.find(key); it != found_.end()) return it->second;
   return found_.emplace(std::move(key), findFileIgnoringCase(folder, name)).first->second;
+}
+
+const std::optional<double>& GeneratorContext::vatRate() {
+  if (!vatRate_) vatRate_ = parseRegionalFloat(settings.edVatRate);
+  return *vatRate_;
 }
 
 int GeneratorContext::longNameLimit() const { return derived.longNameLimit; }

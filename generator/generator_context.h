@@ -146,6 +146,9 @@ class GeneratorContext {
   };
   const LoopBody& loopBody(const std::vector<std::string>& lines, size_t begin, size_t end);
 
+  // The VAT rate setting (edVatRate) as a number, read once per run; empty when it is none.
+  const std::optional<double>& vatRate();
+
   // Long-name limit of page names (edSwitchFilename).
   int longNameLimit() const;
 
@@ -174,6 +177,7 @@ class GeneratorContext {
   std::unordered_map<std::string, std::optional<std::string>> found_;
   bool contentLoaded_ = false;
   TextKeyMap<IncludeTarget> includes_;
+  std::optional<std::optional<double>> vatRate_;
   std::map<std::pair<const void*, size_t>, LoopBody> loopBodies_;
   TextKeyMap<std::vector<std::string>> content_;  // upper-cased Name
   std::string upperScratch_;

@@ -59,7 +59,7 @@ void TemplateInterpreter::priceTag(TagAction action, uint8_t arg) {
 // The catalogue price is read as gross by the net tags and as net by the gross tags;
 // nothing is written when the price is empty or the VAT rate is no number.
 void TemplateInterpreter::netGross(TagAction action) {
-  const auto vat = parseRegionalFloat(ctx_.settings.edVatRate);
+  const std::optional<double>& vat = ctx_.vatRate();
   const SnapshotField price = ctx_.articles().field(ctx_.articleFields().Price);
   if (!vat || price.isNull()) return;
   const double p = price.asFloat();

@@ -211,10 +211,17 @@ class TagHashTable {
       endNames_[family] = std::string("ENDIF") + f.name;
       add(endNames_[family], {TagAction::EndIf, family});
     }
+    // The slots stay where they are once every name is in.
+    for (size_t f = 0; f < std::size(kFamilies); ++f) {
+      elseEntries_[f] = find(elseNames_[f]);
+      endEntries_[f] = find(endNames_[f]);
+    }
   }
 
   std::string_view elseName(Family f) const { return elseNames_[static_cast<size_t>(f)]; }
   std::string_view endName(Family f) const { return endNames_[static_cast<size_t>(f)]; }
+  const TagEntry* elseEntry(Family f) const { return elseEntries_[static_cast<size_t>(f)]; }
+  const TagEntry* endEntry(Family f) const { return endEntries_[static_cast<size_t>(f)]; }
 
   const TagEntry* find(std::string_view name) const {
     if (name.size() < kMinLength || name.size() > kMaxLength) return nullptr;
@@ -260,6 +267,7 @@ class TagHashTable {
 
   std::deque<std::string> names_;  // stable storage for the keys
   std::array<std::string, std::size(kFamilies)> elseNames_, endNames_;
+  std::array<const TagEntry*, std::size(kFamilies)> elseEntries_{}, endEntries_{};
   std::array<Slot, kSize> slots_{};
 };
 
@@ -276,6 +284,8 @@ std::string_view familyName(Family family) { return kFamilies[static_cast<size_t
 
 std::string_view elseTagName(Family family) { return table().elseName(family); }
 std::string_view endTagName(Family family) { return table().endName(family); }
+const TagEntry* elseTagEntry(Family family) { return table().elseEntry(family); }
+const TagEntry* endTagEntry(Family family) { return table().endEntry(family); }
 
 ElseRule elseRule(Family family) { return kFamilies[static_cast<size_t>(family)].rule; }
 

@@ -87,6 +87,8 @@ const TagEntry* findTag(std::string_view upperName);
 std::string_view familyName(Family family);  // "IMAGE", "THISMAINCATEGORY", ...
 std::string_view elseTagName(Family family);  // "ELSEIFIMAGE"
 std::string_view endTagName(Family family);   // "ENDIFIMAGE"
+const TagEntry* elseTagEntry(Family family);  // their table entries; nullptr for a family
+const TagEntry* endTagEntry(Family family);   // without an else tag
 ElseRule elseRule(Family family);
 
 }  // namespace quarvel

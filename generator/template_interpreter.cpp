@@ -330,12 +330,12 @@ void TemplateInterpreter::emitEscapedLine(std::string_view text) {
 
 // ---- scanning -------------------------------------------------------------------------------
 
-bool TemplateInterpreter::SkipToTag(std::string_view name, std::string_view otherName) {
+bool TemplateInterpreter::SkipToTag(std::string_view name, std::string_view otherName, const TagEntry* entry) {
   auto wanted = [&](std::string_view tag) {
     return !tag.empty() && (sameText(tag, name) || (!otherName.empty() && sameText(tag, otherName)));
   };
   // A split piece knows its tag's table entry, and each name has its own entry.
-  const TagEntry* entry = findTag(name);
+  if (!entry) entry = findTag(name);
   const TagEntry* otherEntry = otherName.empty() ? entry : findTag(otherName);
   const bool byEntry = entry && otherEntry;
   std::string_view text = after_;

@@ -62,8 +62,9 @@ class TemplateInterpreter {
   static SplitResult SplitTag(std::string_view text);
 
   // Moves to just behind the next tag named `name` (or `otherName`), writing nothing. When
-  // the template ends first, logs it, ends the template and returns false.
-  bool SkipToTag(std::string_view name, std::string_view otherName = {});
+  // the template ends first, logs it, ends the template and returns false. `entry`, when
+  // given, is the table entry of `name`.
+  bool SkipToTag(std::string_view name, std::string_view otherName = {}, const TagEntry* entry = nullptr);
 
   // The text escaped for the page kind of the run (XmlMode).
   std::string EscapeText(std::string_view text) const;
