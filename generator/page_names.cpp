@@ -74,6 +74,14 @@ void appendEscaped(std::string& out, std::string_view text, bool xmlMode) {
   // replacement produces a character that a later one would replace again.
   size_t plain = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (!xmlMode) {
+      // HTML replaces only bytes above 127: eight bytes without one are passed at once.
+      for (uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+      }
+      if (i >= text.size()) break;
+    }
     const char* entity = nullptr;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (xmlMode) {

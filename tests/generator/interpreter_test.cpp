@@ -93,6 +93,16 @@ TEST_F(GeneratorTest, EscapingFollowsThePageKind) {
   EXPECT_EQ(EscapeText("<a href=\"x\">'", true), "&lt;a href=&quot;x&quot;&gt;&apos;");
   EXPECT_EQ(EscapeText("\xE4\xF6\xFC\xDF\xC4\xD6\xDC\xA7\xA3<&>", false),
             "&auml;&ouml;&uuml;&szlig;&Auml;&Ouml;&Uuml;&sect;&pound;<&>");
+  // Plain ASCII is passed in blocks of eight: letters to escape on every side of a block.
+  for (size_t at = 0; at < 20; ++at) {
+    std::string text(19, 'a');
+    text.insert(at, "ü");
+    std::string expected(19, 'a');
+    expected.insert(at, "&uuml;");
+    EXPECT_EQ(EscapeText(text, false), expected) << at;
+    EXPECT_TRUE(needsEscaping(text, false)) << at;
+    EXPECT_FALSE(needsEscaping(std::string(at, 'b') + "é", false)) << at;
+  }
 }
 
 TEST_F(GeneratorTest, OptimizeTrimsEveryLineAlsoAfterNestedInstances) {
