@@ -62,49 +62,45 @@ GeneratorContext::~GeneratorContext() {
 }
 
 const ArticleFields& GeneratorContext::resolveArticleFields() {
-  {
-    const SnapshotRows& rows = articles_.rows();
-    const auto& names = articleFieldNames();
-    int c[25];
-    for (size_t i = 0; i < names.size(); ++i) c[i] = columnOf(rows, tdm.Catalogue, names[i]);
-    ArticleFields f{};
-    f.Count = c[0];
-    f.ItemNumber = c[1];
-    f.ItemDescription = c[2];
-    f.ItemLink = c[3];
-    f.ItemText = c[4];
-    f.DetailText1 = c[5];
-    f.DetailText2 = c[6];
-    f.SmallImageFile = c[7];
-    f.SmallImageLink = c[8];
-    f.MediumImageFile = c[9];
-    f.MediumImageLink = c[10];
-    f.BigImageFile = c[11];
-    f.BigImageLink = c[12];
-    f.Attribute[0] = c[13];
-    f.Attribute[1] = c[14];
-    f.Attribute[2] = c[15];
-    f.Price = c[16];
-    f.GraduatePriceScale[0] = c[17];
-    f.GraduatePriceScale[1] = c[18];
-    f.GraduateQty[0] = c[19];
-    f.GraduateQty[1] = c[20];
-    f.IsActive = c[21];
-    f.IsMarked = c[22];
-    f.IsTextInput = c[23];
-    f.HasDetail = c[24];
-    articleFields_ = f;
-  }
+  const SnapshotRows& rows = articles_.rows();
+  const auto& names = articleFieldNames();
+  int c[25];
+  for (size_t i = 0; i < names.size(); ++i) c[i] = columnOf(rows, tdm.Catalogue, names[i]);
+  ArticleFields f{};
+  f.Count = c[0];
+  f.ItemNumber = c[1];
+  f.ItemDescription = c[2];
+  f.ItemLink = c[3];
+  f.ItemText = c[4];
+  f.DetailText1 = c[5];
+  f.DetailText2 = c[6];
+  f.SmallImageFile = c[7];
+  f.SmallImageLink = c[8];
+  f.MediumImageFile = c[9];
+  f.MediumImageLink = c[10];
+  f.BigImageFile = c[11];
+  f.BigImageLink = c[12];
+  f.Attribute[0] = c[13];
+  f.Attribute[1] = c[14];
+  f.Attribute[2] = c[15];
+  f.Price = c[16];
+  f.GraduatePriceScale[0] = c[17];
+  f.GraduatePriceScale[1] = c[18];
+  f.GraduateQty[0] = c[19];
+  f.GraduateQty[1] = c[20];
+  f.IsActive = c[21];
+  f.IsMarked = c[22];
+  f.IsTextInput = c[23];
+  f.HasDetail = c[24];
+  articleFields_ = f;
   return *articleFields_;
 }
 
 const GroupFields& GeneratorContext::resolveGroupFields() {
-  {
-    const SnapshotRows& rows = groups_.rows();
-    Table& t = tdm.ProductGroups;
-    groupFields_ = GroupFields{columnOf(rows, t, "Count"), columnOf(rows, t, "ProductGroup"),
-                               columnOf(rows, t, "TemplateFile"), columnOf(rows, t, "Parent")};
-  }
+  const SnapshotRows& rows = groups_.rows();
+  Table& t = tdm.ProductGroups;
+  groupFields_ = GroupFields{columnOf(rows, t, "Count"), columnOf(rows, t, "ProductGroup"),
+                             columnOf(rows, t, "TemplateFile"), columnOf(rows, t, "Parent")};
   return *groupFields_;
 }
 

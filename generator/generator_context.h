@@ -4,6 +4,7 @@
 // since nothing edits them while a build runs. One context per run.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,10 @@ namespace quarvel {
 class Tdm;
 class Table;
 
+struct ShopSettings;
+struct DerivedShopValues;
+struct AppFolders;
+
 // Hash and equality of string keys that also find string_views, without making a string.
 struct TextKeyHash {
   using is_transparent = void;
@@ -37,9 +42,6 @@ struct IncludeTarget {
   const TemplatePieces* pieces = nullptr;
   const std::string* canonical = nullptr;
 };
-struct ShopSettings;
-struct DerivedShopValues;
-struct AppFolders;
 
 // Columns of the fields the generator reads in the run's snapshot, resolved once.
 struct ArticleFields {

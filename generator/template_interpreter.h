@@ -1,12 +1,14 @@
 // The template interpreter: reads the lines of a template, copies text to the page,
 // recognises tags in braces and runs their handlers (value tags, loops and conditional
 // blocks, prices). Nothing is compiled ahead: loops jump back in the template, blocks skip
-// forward with SkipToTag. Only the splitting of a template's lines into text and tags is
-// kept for the run (template_pieces.h), and used while the text left is the one it split.
+// forward with SkipToTag. What the run keeps is the template's text, never its expansion:
+// each file's lines split into text and tags (template_pieces.h), used wherever the text
+// left is a piece's text, the file each inclusion names, and each product loop's body.
 //
 // One instance interprets one template (RunFile) or one list of lines (RunLines) and is
 // discarded afterwards. Product loops and inclusions run further instances, nested in the
-// running one, that share its OutputLines and the run's RunState but nothing else.
+// running one, that share its OutputLines, the run's RunState and the context's scratch
+// buffers, but nothing else.
 //
 // Main loop of an instance, per template line: split the remaining text at the next tag,
 // write the text in front of it, run the tag's handler, go on with the text the handler
