@@ -1,8 +1,6 @@
 #include "core/text.h"
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 namespace quarvel {
 
@@ -80,12 +78,7 @@ void utf8ToCp1252Into(std::string_view text, std::string& out) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       // Runs of ASCII are taken as they are, in one piece (table scans read a lot of text).
-      size_t end = i + 1;
-      for (uint64_t word; end + 8 <= n; end += 8) {
-        std::memcpy(&word, text.data() + end, 8);
-        if (word & 0x8080808080808080ull) break;
-      }
-      while (end < n && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+      const size_t end = skipAscii(text, i + 1);
       out.append(text.data() + i, end - i);
       i = end;
       continue;

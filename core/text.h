@@ -2,6 +2,8 @@
 // Conversion to UTF-8 happens only at the SQLite border (and to QString in windows).
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,17 @@ namespace quarvel {
 std::string cp1252ToUtf8(std::string_view text);
 // The same into a buffer the caller keeps, for conversions in a loop.
 void cp1252ToUtf8(std::string_view text, std::string& out);
+// Index of the first byte at or after `from` above 127, text.size() when there is none.
+// Plain ASCII is passed eight bytes at a time: escaping and conversion call this for every
+// text of every page.
+inline size_t skipAscii(std::string_view text, size_t from) {
+  for (uint64_t word; from + 8 <= text.size(); from += 8) {
+    std::memcpy(&word, text.data() + from, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+  return from;
+}
 // UTF-8 to Windows-1252. Characters 1252 cannot hold and invalid UTF-8 become "?".
 std::string utf8ToCp1252(std::string_view text);
 // The same into `out`, whose buffer is used again (table scans convert text after text).

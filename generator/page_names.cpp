@@ -1,8 +1,6 @@
 #include "generator/page_names.h"
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 #include "catalogue/shop_settings.h"
 #include "core/program_version.h"
@@ -75,11 +73,8 @@ void appendEscaped(std::string& out, std::string_view text, bool xmlMode) {
   size_t plain = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (!xmlMode) {
-      // HTML replaces only bytes above 127: eight bytes without one are passed at once.
-      for (uint64_t word; i + 8 <= text.size(); i += 8) {
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ull) break;
-      }
+      // HTML replaces only bytes above 127.
+      i = skipAscii(text, i);
       if (i >= text.size()) break;
     }
     const char* entity = nullptr;
@@ -127,16 +122,8 @@ constexpr std::array<std::array<bool, 256>, 2> kEscaped = [] {
 
 bool needsEscaping(std::string_view text, bool xmlMode) {
   const auto& escaped = kEscaped[xmlMode ? 1 : 0];
-  size_t i = 0;
-  if (!xmlMode) {
-    // HTML escapes only bytes above 127: eight bytes without one are passed at once.
-    for (; i + 8 <= text.size(); i += 8) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if (word & 0x8080808080808080ull) break;
-    }
-  }
-  for (; i < text.size(); ++i)
+  // HTML escapes only bytes above 127.
+  for (size_t i = xmlMode ? 0 : skipAscii(text, 0); i < text.size(); ++i)
     if (escaped[static_cast<unsigned char>(text[i])]) return true;
   return false;
 }
